@@ -1,0 +1,49 @@
+#pragma once
+/// The ANSI code page of the user's locale: the one 8-bit encoding that Characters
+/// (bytes of the list and work files) are in. Chosen once at start from the locale;
+/// tests may set it directly.
+
+#include "WinTypes.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// Picks the ANSI code page from the locale's character set (setlocale + nl_langinfo).
+/// UTF-8, C and POSIX give 932, the code page the program is made for.
+void InitAnsiCodePageFromLocale();
+
+/// The code page that a locale character set name (as nl_langinfo(CODESET) reports it)
+/// maps to; 932 for UTF-8, C, POSIX and anything unknown.
+UINT CodePageForCharset(std::string_view codeset);
+
+/// Makes `codePage` the ANSI code page. Returns false (and changes nothing) for a code
+/// page this layer cannot convert.
+bool SetAnsiCodePage(UINT codePage);
+
+/// GetACP: the ANSI code page now in force.
+UINT GetACP();
+
+/// IsDBCSLeadByte: whether `b` lies in a lead-byte range of the ANSI code page.
+BOOL IsDBCSLeadByte(BYTE b);
+
+/// The iconv name of the ANSI code page ("CP932", "CP1252", ...).
+const char* AnsiIconvName();
+
+/// Converts ANSI bytes to UTF-8; nothing when some byte sequence has no Unicode form.
+std::optional<std::string> AnsiToUtf8(std::string_view ansi);
+
+/// Converts UTF-8 to ANSI bytes; nothing when some character has no form in the code page.
+std::optional<std::string> Utf8ToAnsi(std::string_view utf8);
+
+/// Converts text in any encoding iconv knows to UTF-8; nothing when it is not valid there.
+std::optional<std::string> ConvertToUtf8(std::string_view bytes, const char* fromEncoding);
+
+/// The key under which the string list's comparison files an ANSI string: two strings
+/// compare equal exactly when their keys are equal. The key is the Unicode form where
+/// the bytes have one (so the duplicate codes of CP932 meet), else the bytes themselves.
+std::string AnsiCompareKey(std::string_view ansi);
+
+/// CompareStringA for LOCALE_USER_DEFAULT with no flags, reduced to what the string
+/// list needs: whether the two strings count as the same entry.
+bool AnsiSameText(std::string_view a, std::string_view b);

@@ -1,0 +1,47 @@
+#pragma once
+/// The C run-time library's buffered file streams with the Windows text-mode rules:
+/// reading in text mode drops every CR and ends at the first Ctrl-Z; writing in text
+/// mode writes each LF as CR LF; binary mode moves bytes unchanged. Positions are
+/// exact byte offsets in the file. Paths are native (UTF-8) paths.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace crt {
+
+/// An open stream. A handle is null exactly when its file is closed.
+struct Stream;
+
+/// fopen: modes "r"/"rt"/"rb" (read), "w"/"wt"/"wb" (create or empty, then write).
+/// A mode without "b" is text mode. Fails (null, errno set) for a missing file, a
+/// folder, a file that cannot be read or written, or a mode this layer does not know.
+Stream* fopen(const char* path, const char* mode);
+
+/// fclose: flushes and closes; 0 on success, EOF when a write or the close failed.
+/// The stream is released in either case.
+int fclose(Stream* stream);
+
+/// fgets: reads at most size - 1 bytes, stopping after the first LF, which is kept, and
+/// puts a NUL behind them. Null when no byte was left or on a read error.
+char* fgets(char* buffer, int size, Stream* stream);
+
+/// fgetc: the next byte (0 to 255), or EOF at the end of the file or on a read error.
+int fgetc(Stream* stream);
+
+/// fprintf: formats as the C library does and writes the result; the count of
+/// characters formatted, or a negative value on failure.
+int fprintf(Stream* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+/// fwrite: writes count items of size bytes; the count of whole items written.
+std::size_t fwrite(const void* data, std::size_t size, std::size_t count, Stream* stream);
+
+/// fseek with SEEK_SET, SEEK_CUR or SEEK_END: 0 on success. Clears the end-of-file state.
+int fseek(Stream* stream, std::int64_t offset, int origin);
+
+/// ftell: the byte offset in the file of the next byte to be read or written; -1 on failure.
+std::int64_t ftell(Stream* stream);
+
+/// ferror: non-zero once a read or write on the stream has failed.
+int ferror(Stream* stream);
+
+} // namespace crt

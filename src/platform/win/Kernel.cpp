@@ -1,0 +1,76 @@
+#include "Kernel.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+BOOL DeleteFileA(const char* path)
+{
+    struct stat st {};
+    if (path == nullptr || ::lstat(path, &st) != 0 || S_ISDIR(st.st_mode))
+        return FALSE;
+    return ::unlink(path) == 0 ? TRUE : FALSE;
+}
+
+void Sleep(DWORD milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+UINT GetTempFileNameA(const char* folder, const char* prefix, UINT unique, char* buffer, std::size_t bufferSize)
+{
+    if (buffer == nullptr || bufferSize == 0)
+        return 0;
+    buffer[0] = '\0';
+    if (folder == nullptr || prefix == nullptr || unique != 0)
+        return 0;
+    std::string dir(folder);
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    const std::string pre = std::string(prefix).substr(0, 3);
+    // Start from a number that differs between processes and calls, then walk the
+    // 16-bit space the way the Windows service does.
+    static unsigned counter = 0;
+    const unsigned start = static_cast<unsigned>(::getpid() * 31 + std::chrono::steady_clock::now().time_since_epoch().count() + counter++);
+    for (unsigned i = 0; i < 0xFFFF; ++i) {
+        const UINT number = static_cast<UINT>(((start + i) % 0xFFFF) + 1);
+        char name[32];
+        std::snprintf(name, sizeof name, "%X.tmp", number);
+        const std::string path = dir + pre + name;
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return 0;
+        }
+        ::close(fd);
+        if (path.size() + 1 > bufferSize) {
+            ::unlink(path.c_str());
+            return 0;
+        }
+        std::memcpy(buffer, path.c_str(), path.size() + 1);
+        return number;
+    }
+    return 0;
+}
+
+std::string ExecutablePath()
+{
+    char path[4096];
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return {};
+    return std::string(path, static_cast<std::size_t>(n));
+}
+
+std::string UserTempFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return (tmp != nullptr && *tmp != '\0') ? std::string(tmp) : std::string("/tmp");
+}

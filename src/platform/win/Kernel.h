@@ -1,0 +1,26 @@
+#pragma once
+/// Kernel services: file deletion, pausing, temporary files, the executable's path.
+
+#include "WinTypes.h"
+
+#include <string>
+
+/// DeleteFileA: removes a file (not a folder). Non-zero on success.
+BOOL DeleteFileA(const char* path);
+
+/// Sleep: pauses the calling thread for the given milliseconds.
+void Sleep(DWORD milliseconds);
+
+/// GetTempFileNameA with number 0: makes "<folder>/<prefix><hex>.tmp" (prefix cut to
+/// three characters), creating it empty with an exclusive create so that no existing
+/// file is ever opened, and writes its full path into `buffer` (of `bufferSize` bytes).
+/// Returns the number used in the name, or 0 when no file could be created (the folder
+/// is missing or not writable, or the path does not fit the buffer); `buffer` is then
+/// left empty.
+UINT GetTempFileNameA(const char* folder, const char* prefix, UINT unique, char* buffer, std::size_t bufferSize);
+
+/// The full path of the running executable.
+std::string ExecutablePath();
+
+/// The user's temporary folder: $TMPDIR when it is set, else /tmp.
+std::string UserTempFolder();

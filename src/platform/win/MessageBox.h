@@ -1,0 +1,20 @@
+#pragma once
+/// MessageBoxA: a modal message box owned by a window. The box itself is drawn by a
+/// presenter that the window layer installs; tests install their own to record what
+/// would have been shown. Texts are UTF-8.
+
+#include "WinTypes.h"
+
+#include <functional>
+#include <string>
+
+/// Shows one message box and returns the button pressed.
+using MessageBoxPresenter = std::function<int(HWND owner, const std::string& text, const std::string& caption, UINT type)>;
+
+/// Installs the presenter; returns the one it replaces.
+MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter);
+
+/// MessageBoxA: shows `text` with `caption` and the buttons and icon of `type`, owned
+/// by `owner`, and waits until the user closes it. Without a presenter the message goes
+/// to standard error and IDOK is returned.
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);

@@ -1,0 +1,176 @@
+#include "Classes.h"
+#include "CodePage.h"
+#include "ListReader.h"
+#include "Progress.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+using engine::ReadOutcome;
+
+namespace {
+
+std::string Bytes(const char* s, std::size_t n) { return std::string(s, n); }
+
+/// Runs reading steps over a list file the way the job does, collecting new Characters.
+struct Collected {
+    std::vector<std::string> characters;
+    int steps = 0;
+};
+
+Collected Collect(const std::string& bytes, bool everyCharacter, UINT codePage = 932)
+{
+    SetAnsiCodePage(codePage);
+    TempDir dir;
+    WriteBytes(dir / "list.txt", bytes);
+    crt::Stream* list = crt::fopen((dir / "list.txt").c_str(), "rt");
+    TStringList charList;
+    charList.SetCaseSensitive(true);
+    char line[engine::kLineBufferSize] = {};
+    char ch[engine::kCharacterBufferSize] = {};
+    Collected out;
+    for (;;) {
+        ++out.steps;
+        const ReadOutcome r = engine::ReadListStep(list, everyCharacter, line, ch);
+        if (r == ReadOutcome::End)
+            break;
+        if (r == ReadOutcome::Character && charList.IndexOf(ch) < 0)
+            charList.Add(ch);
+    }
+    crt::fclose(list);
+    for (int i = 0; i < charList.Count(); ++i)
+        out.characters.push_back(charList.Strings(i));
+    SetAnsiCodePage(932);
+    return out;
+}
+
+struct ListCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> expected;
+};
+
+} // namespace
+
+TEST(GetFirstChar, FindsTheFirstNonBlankCharacter)
+{
+    SetAnsiCodePage(932);
+    struct Case {
+        const char* name;
+        std::string line;
+        int outSize;
+        bool found;
+        std::string character;
+    };
+    const Case cases[] = {
+        {"plain", "xy\n", 32, true, "x"},
+        {"blanks first", "  \txy", 32, true, "x"},
+        {"double byte", "\x82\xA0\x82\xA2", 32, true, "\x82\xA0"},
+        {"lead byte then LF", "\x82\n", 32, true, "\x82\n"},
+        {"lead byte then NUL", "\x82", 32, false, ""},
+        {"blanks only", " \t\n", 32, false, ""},
+        {"NUL first", Bytes("\0a", 2), 32, false, ""},
+        {"single byte needs 2", "a", 1, false, ""},
+        {"single byte fits 2", "a", 2, true, "a"},
+        {"double byte needs 3", "\x82\xA0", 2, false, ""},
+        {"double byte fits 3", "\x82\xA0", 3, true, "\x82\xA0"},
+    };
+    for (const auto& c : cases) {
+        char out[32] = {};
+        const bool found = engine::GetFirstChar(out, c.outSize, c.line.c_str(), static_cast<int>(c.line.size()) + 1);
+        EXPECT_EQ(found, c.found) << c.name;
+        if (c.found) {
+            EXPECT_EQ(std::string(out), c.character) << c.name;
+        }
+    }
+    char out[32];
+    EXPECT_FALSE(engine::GetFirstChar(out, 32, "  ab", 2)) << "stops at lineSize";
+    EXPECT_FALSE(engine::GetFirstChar(out, 32, "\x82\xA0", 1)) << "lead byte at lineSize";
+}
+
+TEST(ReadListStep, LineModeTakesTheFirstCharacterOfEachLine)
+{
+    const std::string pad509(509, ' ');
+    const ListCase cases[] = {
+        {"empty file", "", {}},
+        {"blank lines", "\n  \t\n\r\n", {}},
+        {"blanks before", "  \txy\n", {"x"}},
+        {"CR LF", "a\r\nb\r\n\r\nc", {"a", "b", "c"}},
+        {"CR only is one line", "a\rb\rc\r", {"a"}},
+        {"511-byte pieces", "a" + pad509 + "b" + "c\n", {"a", "c"}},
+        {"511 bytes then LF", "a" + std::string(510, ' ') + "\nb\n", {"a", "b"}},
+        {"double byte across the cut", "a" + pad509 + "\x88\x9F\n", {"a", "\x9F\n"}},
+        {"lead byte before LF", "\x82\nb\n", {"\x82\n", "b"}},
+        {"NUL ends the line", Bytes("\0a\nb\n", 5), {"b"}},
+        {"lead byte at end of file", "a\n\x82", {"a"}},
+        {"full-width space first", "\x81\x40" "a\nb\n", {"b"}},
+        {"full-width space in the middle", "a\x81\x40" "b\n", {"a"}},
+        {"Ctrl-Z ends the list", "a\n\x1A" "b\n", {"a"}},
+        {"byte-order mark", "\xEF\xBB\xBF" "a\n", {"\xEF\xBB"}},
+        {"half-width katakana", "\xB1\n\xDF\n", {"\xB1", "\xDF"}},
+        {"case counts, repeats do not", "a\nA\na\n", {"a", "A"}},
+        {"CP932 duplicate codes", "\x81\xE6\n\x87\x9A\n", {"\x81\xE6"}},
+        {"control byte is a character", "\x0C\n", {"\x0C"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Collect(c.bytes, false).characters, c.expected) << c.name;
+}
+
+TEST(ReadListStep, EveryCharacterModeTakesEveryNonBlankCharacter)
+{
+    const ListCase cases[] = {
+        {"empty file", "", {}},
+        {"blanks between", "ab a\tb\nc", {"a", "b", "c"}},
+        {"NUL is a blank", Bytes("\0a\0", 3), {"a"}},
+        {"CR LF", "a\r\nb", {"a", "b"}},
+        {"full-width space passed over", "\x81\x40x", {"x"}},
+        {"lead byte takes the LF", "\x82\nx", {"\x82\n", "x"}},
+        {"lead byte at end of file dropped", "a\x82", {"a"}},
+        {"lead byte then NUL", Bytes("\x82\0x", 3), {"\x82", "x"}},
+        {"Ctrl-Z ends the list", "a\x1A b", {"a"}},
+        {"double byte and repeats", "\x82\xA0\x82\xA0" "a", {"\x82\xA0", "a"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Collect(c.bytes, true).characters, c.expected) << c.name;
+}
+
+TEST(ReadListStep, SingleByteCodePageHasNoLeadBytes)
+{
+    EXPECT_EQ(Collect("\x81\x40\n", true, 1252).characters, (std::vector<std::string> {"\x81", "\x40"}));
+    EXPECT_EQ(Collect("\x81\x40\n", false, 1252).characters, (std::vector<std::string> {"\x81"}));
+}
+
+TEST(ReadListStep, OneLineOrOneCharacterPerStep)
+{
+    EXPECT_EQ(Collect("a\n\nb", false).steps, 4); // a, the empty line, b, the end
+    EXPECT_EQ(Collect("a b  \n", true).steps, 3); // a, b, the end after the trailing blanks
+    EXPECT_EQ(Collect("", true).steps, 1);
+}
+
+TEST(ReadListStep, ModeCanChangeBetweenSteps)
+{
+    SetAnsiCodePage(932);
+    TempDir dir;
+    WriteBytes(dir / "list.txt", "ab\ncd\n");
+    crt::Stream* list = crt::fopen((dir / "list.txt").c_str(), "rt");
+    char line[engine::kLineBufferSize];
+    char ch[engine::kCharacterBufferSize];
+    std::string seen;
+    for (bool every : {true, false, false}) {
+        ASSERT_EQ(engine::ReadListStep(list, every, line, ch), ReadOutcome::Character);
+        seen += ch;
+    }
+    EXPECT_EQ(seen, "abc"); // the line read after the switch is the rest of "ab"
+    crt::fclose(list);
+}
+
+TEST(Progress, WholePercentageTruncatedAndRightForLongFiles)
+{
+    EXPECT_EQ(engine::ProgressPosition(0, 100, 1, 3), 33);
+    EXPECT_EQ(engine::ProgressPosition(0, 100, 2, 3), 66);
+    EXPECT_EQ(engine::ProgressPosition(0, 100, 3, 3), 100);
+    EXPECT_EQ(engine::ProgressPosition(0, 100, 0, 0), 0);
+    EXPECT_EQ(engine::ProgressPosition(0, 100, 30'000'000, 60'000'000), 50);
+    EXPECT_EQ(engine::ProgressPosition(0, 100, 4'000'000'000LL, 4'000'000'000LL), 100);
+}

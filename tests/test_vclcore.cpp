@@ -1,0 +1,58 @@
+#include "Classes.h"
+#include "CodePage.h"
+#include "Graphics.h"
+#include "SysUtils.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+TEST(StringList, KeepsFirstSeenOrderAndFindsByLocaleComparison)
+{
+    SetAnsiCodePage(932);
+    TStringList list;
+    list.SetCaseSensitive(true);
+    for (const char* s : {"b", "a", "B", "\x81\xE6", "\x81"})
+        list.Add(s);
+    EXPECT_EQ(list.Count(), 5);
+    EXPECT_EQ(list.Strings(2), "B");
+    EXPECT_EQ(list.IndexOf("a"), 1);
+    EXPECT_EQ(list.IndexOf("B"), 2);
+    EXPECT_EQ(list.IndexOf("\x87\x9A"), 3); // the NEC row's twin of 0x81E6
+    EXPECT_EQ(list.IndexOf("\x81"), 4);
+    EXPECT_EQ(list.IndexOf("A"), -1);
+    EXPECT_THROW(list.Strings(5), Exception);
+    EXPECT_THROW(list.SetCaseSensitive(false), Exception);
+}
+
+TEST(Paths, ExtractFilePathKeepsTheFinalDelimiter)
+{
+    EXPECT_EQ(ExtractFilePath("/home/user/list.txt"), "/home/user/");
+    EXPECT_EQ(ExtractFilePath("/list.txt"), "/");
+    EXPECT_EQ(ExtractFilePath("list.txt"), "");
+    EXPECT_EQ(ExtractFilePath(""), "");
+}
+
+TEST(Paths, DirectoryExistsOnlyForFolders)
+{
+    TempDir dir;
+    WriteBytes(dir / "f", "");
+    EXPECT_TRUE(DirectoryExists(dir.Path().string()));
+    EXPECT_FALSE(DirectoryExists(dir / "f"));
+    EXPECT_FALSE(DirectoryExists(dir / "missing"));
+    EXPECT_FALSE(DirectoryExists(""));
+}
+
+TEST(Font, SizeFollowsHeightAtTheLayoutResolution)
+{
+    TFont font;
+    EXPECT_EQ(font.Name(), "ＭＳ Ｐゴシック");
+    EXPECT_EQ(font.Height(), -12);
+    EXPECT_EQ(font.Size(), 9);
+    const int heights[][2] = {{-16, 12}, {-13, 10}, {-11, 8}, {-267, 200}, {12, -9}};
+    for (const auto& h : heights) {
+        font.SetHeight(h[0]);
+        EXPECT_EQ(font.Size(), h[1]) << h[0];
+    }
+    font.SetSize(200);
+    EXPECT_EQ(font.Height(), -267);
+}
