@@ -1,0 +1,314 @@
+#include "Unit1.h"
+
+#include "Kernel.h"
+#include "ListReader.h"
+#include "MessageBox.h"
+#include "Progress.h"
+#include "SysUtils.h"
+
+#include <cstdio>
+#include <cstring>
+
+TForm1* Form1 = nullptr;
+int WriteIndex = 0;
+
+namespace {
+
+const char* const kCaption = "Inkcast";
+
+const TFormLayout kLayout {"Inkcast", 278, 225, 320, 240, bsSingle, true};
+
+} // namespace
+
+TForm1::TForm1(TApplication* Owner)
+    : TForm(Owner, kLayout)
+    , ListOpenDialog(std::make_unique<TOpenDialog>())
+    , FontDialog1(std::make_unique<TFontDialog>())
+    , FontSettingButton(std::make_unique<TButton>(this, 40, 96, 97, 25, "フォント設定..."))
+    , ListOpenButton(std::make_unique<TButton>(this, 40, 24, 97, 25, "文字リスト指定..."))
+    , StartButton(std::make_unique<TButton>(this, 40, 144, 97, 25, "Start!"))
+    , ProgressBar1(std::make_unique<TProgressBar>(this, 8, 200, 305, 32, 0, 100))
+    , CancelButton(std::make_unique<TButton>(this, 176, 144, 97, 25, "Cancel"))
+    , ListFileNameEdit(std::make_unique<TEdit>(this, 152, 24, 161, 20))
+    , FontFaceText(std::make_unique<TStaticText>(this, 152, 96, 60, 16, "フォント名："))
+    , FontSizeText(std::make_unique<TStaticText>(this, 152, 120, 44, 16, "サイズ："))
+    , ParseCheckBox(std::make_unique<TCheckBox>(this, 40, 0, 185, 17, "リストの中の全ての文字を抽出"))
+    , SaveFolderButton(std::make_unique<TButton>(this, 40, 56, 97, 25, "出力フォルダ..."))
+    , SaveFolderNameEdit(std::make_unique<TEdit>(this, 152, 56, 161, 20))
+    , ProgressLabel(std::make_unique<TLabel>(this, 136, 184, 33, 12))
+{
+    // The rest of the layout: the dialogs' font, focus order and events.
+    FontDialog1->Font()->Assign(*Font());
+    SetTabOrder({ParseCheckBox->Widget(), ListOpenButton->Widget(), ListFileNameEdit->Widget(),
+                 SaveFolderButton->Widget(), SaveFolderNameEdit->Widget(), FontSettingButton->Widget(),
+                 StartButton->Widget(), CancelButton->Widget()});
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnDestroy = [this](TObject* s) { FormDestroy(s); };
+    OnPaint = [this](TObject* s) { FormPaint(s); };
+    ListFileNameEdit->OnChange = [this](TObject* s) { ListFileNameEditChange(s); };
+    StartButton->OnClick = [this](TObject* s) { StartButtonClick(s); };
+    CancelButton->OnClick = [this](TObject* s) { CancelButtonClick(s); };
+
+    // The job's fields.
+    JobState = 0;
+    RenderFile = nullptr;
+    ListFile = nullptr;
+    WorkFile = nullptr;
+    WorkFileName.clear();
+    std::memset(LineBuffer, 0, sizeof LineBuffer);
+    SelectedFont = nullptr;
+    ListFileName.clear();
+    ProgressTotal = 0;
+    CharList = nullptr;
+    Owner->OnIdle = [this](TObject* s, bool& done) { AppIdle(s, done); };
+}
+
+TForm1::~TForm1()
+{
+    if (Application != nullptr)
+        Application->OnIdle = nullptr;
+    for (crt::Stream** stream : {&ListFile, &WorkFile, &RenderFile}) {
+        if (*stream != nullptr) {
+            crt::fclose(*stream);
+            *stream = nullptr;
+        }
+    }
+    delete CharList;
+    CharList = nullptr;
+    if (!WorkFileName.empty())
+        DeleteFileA(WorkFileName.c_str());
+    WorkFileName.clear();
+}
+
+void TForm1::FormCreate(TObject*)
+{
+    FontDialog1->Device = fdScreen;
+    FontDialog1->MaxFontSize = 200;
+    FontDialog1->MinFontSize = 8;
+    FontDialog1->Options = (FontDialog1->Options | fdForceFontExist | fdLimitSize) & ~fdEffects;
+    SelectedFont = FontDialog1->Font();
+    ListOpenDialog->Options |= ofHideReadOnly | ofPathMustExist;
+    StartButton->SetEnabled(true);
+    CancelButton->SetEnabled(false);
+    RefreshFontDisplay();
+}
+
+void TForm1::FormDestroy(TObject*)
+{
+}
+
+void TForm1::FormPaint(TObject*)
+{
+}
+
+void TForm1::RefreshFontDisplay()
+{
+    FontFaceText->SetCaption("フォント名：" + SelectedFont->Name());
+    FontSizeText->SetCaption("サイズ：" + std::to_string(SelectedFont->Size()));
+}
+
+void TForm1::ListFileNameEditChange(TObject*)
+{
+    ListFileName = ListFileNameEdit->Text();
+}
+
+void TForm1::ShowMessage(const std::string& text)
+{
+    MessageBoxA(Handle(), text.c_str(), kCaption, MB_OK);
+}
+
+std::string TForm1::CreateWorkFile()
+{
+    char name[1024];
+    for (const std::string& folder : {ExtractFilePath(Application->ExeName()), UserTempFolder()}) {
+        if (!folder.empty() && GetTempFileNameA(folder.c_str(), "kw", 0, name, sizeof name) != 0)
+            return name;
+    }
+    return {};
+}
+
+crt::Stream* TForm1::OpenMeasured(const std::string& path)
+{
+    crt::Stream* stream = crt::fopen(path.c_str(), "rt");
+    if (stream == nullptr)
+        return nullptr;
+    crt::fseek(stream, 0, SEEK_END);
+    ProgressTotal = crt::ftell(stream);
+    if (ProgressTotal <= 0)
+        ProgressTotal = 1;
+    crt::fseek(stream, 0, SEEK_SET);
+    return stream;
+}
+
+void TForm1::SetProgress(std::int64_t n, std::int64_t d)
+{
+    ProgressBar1->SetPosition(engine::ProgressPosition(ProgressBar1->Min(), ProgressBar1->Max(), n, d));
+}
+
+void TForm1::StartButtonClick(TObject*)
+{
+    if (JobState == 1)
+        return;
+    crt::Stream* probe = crt::fopen(ListFileName.c_str(), "rt");
+    if (probe == nullptr) {
+        ShowMessage("リストファイルを開けません");
+        return;
+    }
+    crt::fclose(probe);
+    if (SelectedFont == nullptr)
+        return;
+    const std::string folder = SaveFolderNameEdit->Text();
+    if (!folder.empty() && !DirectoryExists(folder)) {
+        ShowMessage("出力先フォルダが存在しないフォルダです");
+        return;
+    }
+
+    JobState = 1;
+    const std::string newWorkFile = CreateWorkFile();
+    if (newWorkFile.empty()) {
+        JobState = 0;
+        ShowMessage("作業ファイルを作成できません\n" + ExtractFilePath(Application->ExeName()) + "\n"
+                    + UserTempFolder());
+        return;
+    }
+    if (!WorkFileName.empty())
+        DeleteFileA(WorkFileName.c_str());
+    WorkFileName = newWorkFile;
+    CharList = new TStringList;
+    CharList->SetCaseSensitive(true);
+    ListFile = OpenMeasured(ListFileName);
+    ProgressBar1->SetPosition(ProgressBar1->Min());
+    StartButton->SetEnabled(false);
+    CancelButton->SetEnabled(true);
+    ProgressLabel->SetCaption("1/3");
+    if (ListFile == nullptr) {
+        ShowMessage("リストファイルを開けません\n" + ListFileName);
+        EndJob();
+    }
+}
+
+void TForm1::CancelButtonClick(TObject*)
+{
+    if (JobState == 1)
+        JobState = 2;
+}
+
+void TForm1::EndJob()
+{
+    for (crt::Stream** stream : {&ListFile, &WorkFile, &RenderFile}) {
+        if (*stream != nullptr) {
+            crt::fclose(*stream);
+            *stream = nullptr;
+        }
+    }
+    if (CharList != nullptr) {
+        delete CharList;
+        CharList = nullptr;
+    }
+    JobState = 0;
+    ProgressBar1->SetPosition(ProgressBar1->Min());
+    StartButton->SetEnabled(true);
+    CancelButton->SetEnabled(false);
+    ProgressLabel->SetCaption("");
+}
+
+void TForm1::AppIdle(TObject*, bool& Done)
+{
+    if (JobState == 0) {
+        Done = true;
+        return;
+    }
+    if (JobState == 2) {
+        EndJob();
+        Done = true;
+        return;
+    }
+    Done = false;
+    Sleep(1);
+    if (ListFile != nullptr)
+        ReadStep();
+    else if (WorkFile != nullptr)
+        WriteStep();
+    else if (RenderFile != nullptr)
+        RenderStep();
+}
+
+void TForm1::ReadStep()
+{
+    if (!ReadListStep())
+        return;
+    crt::fclose(ListFile);
+    ListFile = nullptr;
+    WorkFile = crt::fopen(WorkFileName.c_str(), "wt");
+    ProgressBar1->SetPosition(ProgressBar1->Min());
+    ProgressLabel->SetCaption("2/3");
+    WriteIndex = 0;
+    if (WorkFile == nullptr) {
+        ShowMessage("作業ファイルを開けません\n" + WorkFileName);
+        EndJob();
+    }
+}
+
+void TForm1::WriteStep()
+{
+    if (WriteIndex < CharList->Count()) {
+        crt::fprintf(WorkFile, "%s\n", CharList->Strings(WriteIndex).c_str());
+        ++WriteIndex;
+        SetProgress(WriteIndex, CharList->Count() > 0 ? CharList->Count() : 1);
+        return;
+    }
+    const bool written = crt::fclose(WorkFile) == 0;
+    WorkFile = nullptr;
+    delete CharList;
+    CharList = nullptr;
+    RenderFile = written ? OpenMeasured(WorkFileName) : nullptr;
+    ProgressBar1->SetPosition(ProgressBar1->Min());
+    ProgressLabel->SetCaption("3/3");
+    if (RenderFile == nullptr) {
+        ShowMessage((written ? "作業ファイルを開けません\n" : "作業ファイルを書き込めません\n") + WorkFileName);
+        EndJob();
+    }
+}
+
+void TForm1::RenderStep()
+{
+    if (crt::fgets(LineBuffer, sizeof LineBuffer, RenderFile) != nullptr) {
+        char character[engine::kCharacterBufferSize];
+        if (GetFirstChar(character, sizeof character, LineBuffer, sizeof LineBuffer)
+            && !engine::IsFullWidthSpace(character)) {
+        }
+        SetProgress(crt::ftell(RenderFile), ProgressTotal);
+        return;
+    }
+    crt::fclose(RenderFile);
+    RenderFile = nullptr;
+    JobState = 0;
+    ShowMessage("処理が完了しました");
+    ProgressBar1->SetPosition(ProgressBar1->Min());
+    StartButton->SetEnabled(true);
+    CancelButton->SetEnabled(false);
+    ProgressLabel->SetCaption("");
+}
+
+bool TForm1::ReadListStep()
+{
+    const bool everyCharacter = ParseCheckBox->Checked();
+    char character[engine::kCharacterBufferSize];
+    switch (engine::ReadListStep(ListFile, everyCharacter, LineBuffer, character)) {
+    case engine::ReadOutcome::End:
+        return true;
+    case engine::ReadOutcome::Character:
+        if (CharList->IndexOf(character) < 0)
+            CharList->Add(character);
+        break;
+    case engine::ReadOutcome::Nothing:
+        break;
+    }
+    SetProgress(crt::ftell(ListFile), ProgressTotal);
+    return false;
+}
+
+bool TForm1::GetFirstChar(char* out, int outSize, const char* line, int lineSize)
+{
+    return engine::GetFirstChar(out, outSize, line, lineSize);
+}

@@ -1,0 +1,92 @@
+#pragma once
+/// TForm1: the main window. It gathers the list file, the font and the output folder,
+/// and runs the export job a small step at a time from the application's idle calls:
+/// phase 1 collects the list's distinct Characters, phase 2 writes them to the work
+/// file, phase 3 draws each one and writes its bitmap file.
+
+#include "Classes.h"
+#include "ComCtrls.h"
+#include "CrtStream.h"
+#include "Dialogs.h"
+#include "Forms.h"
+#include "Graphics.h"
+#include "StdCtrls.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TForm1 : public TForm {
+public:
+    std::unique_ptr<TOpenDialog> ListOpenDialog;
+    std::unique_ptr<TFontDialog> FontDialog1;
+    std::unique_ptr<TButton> FontSettingButton;
+    std::unique_ptr<TButton> ListOpenButton;
+    std::unique_ptr<TButton> StartButton;
+    std::unique_ptr<TProgressBar> ProgressBar1;
+    std::unique_ptr<TButton> CancelButton;
+    std::unique_ptr<TEdit> ListFileNameEdit;
+    std::unique_ptr<TStaticText> FontFaceText;
+    std::unique_ptr<TStaticText> FontSizeText;
+    std::unique_ptr<TCheckBox> ParseCheckBox;
+    std::unique_ptr<TButton> SaveFolderButton;
+    std::unique_ptr<TEdit> SaveFolderNameEdit;
+    std::unique_ptr<TLabel> ProgressLabel;
+
+    void FormCreate(TObject* Sender);
+    void FormDestroy(TObject* Sender);
+    void FormPaint(TObject* Sender);
+    void ListFileNameEditChange(TObject* Sender);
+    void StartButtonClick(TObject* Sender);
+    void CancelButtonClick(TObject* Sender);
+
+    /// Builds the window and its controls, sets the job's fields and installs AppIdle
+    /// as the application's idle handler.
+    explicit TForm1(TApplication* Owner);
+    /// Closes any open stream, frees the distinct list and deletes the work file.
+    ~TForm1() override;
+
+private:
+    friend struct Unit1Probe;
+
+    std::uint8_t JobState;
+    crt::Stream* RenderFile;
+    crt::Stream* ListFile;
+    crt::Stream* WorkFile;
+    std::string WorkFileName;
+    char LineBuffer[512];
+    TFont* SelectedFont;
+    std::string ListFileName;
+    /// Length of the file phase 1 or 3 reads, at least 1; 64 bits so that long files
+    /// keep their progress right.
+    std::int64_t ProgressTotal;
+    TStringList* CharList;
+
+    /// One step of the job; Done false asks for the next call at once.
+    void AppIdle(TObject* Sender, bool& Done);
+    /// One step of phase 1: reads on from the list and adds at most one new Character.
+    /// True at the end of the list.
+    bool ReadListStep();
+    /// The first Character of a line that is not a space, tab or LF.
+    bool GetFirstChar(char* out, int outSize, const char* line, int lineSize);
+
+    void ReadStep();
+    void WriteStep();
+    void RenderStep();
+    /// Returns the job to idle: closes the open stream, frees the distinct list, and
+    /// puts the bar, the buttons and the label back.
+    void EndJob();
+    /// Makes the work file in the executable's folder, else in the user's temporary
+    /// folder; the new file's path, or empty when neither can be written.
+    std::string CreateWorkFile();
+    /// Opens `path` for reading and measures it into ProgressTotal; null on failure.
+    crt::Stream* OpenMeasured(const std::string& path);
+    void SetProgress(std::int64_t n, std::int64_t d);
+    void ShowMessage(const std::string& text);
+    void RefreshFontDisplay();
+};
+
+/// The main window.
+extern TForm1* Form1;
+/// How many Characters phase 2 has written so far.
+extern int WriteIndex;

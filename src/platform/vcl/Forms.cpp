@@ -1,0 +1,245 @@
+#include "Forms.h"
+
+#include "FontSubstitution.h"
+#include "Kernel.h"
+#include "MessageBox.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QWidget>
+
+TApplication* Application = nullptr;
+
+namespace {
+
+const QEvent::Type kIdleEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+bool ModalOpen() { return QApplication::activeModalWidget() != nullptr; }
+
+int PresentMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type)
+{
+    const auto icon = (type & 0xF0) == MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon;
+    QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
+                    static_cast<QWidget*>(owner));
+    box.exec();
+    return IDOK;
+}
+
+} // namespace
+
+void DispatchEvent(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const std::exception& e) {
+        if (Application != nullptr)
+            Application->ShowException(e);
+    }
+}
+
+/// Calls the application's idle handler whenever the Qt event loop is about to wait
+/// for events: the handler runs from a posted event, so it may open modal boxes.
+class TApplication::IdleDriver : public QObject {
+public:
+    explicit IdleDriver(TApplication* app) : app_(app)
+    {
+        qApp->installEventFilter(this);
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                &IdleDriver::AboutToBlock);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != kIdleEvent)
+            activity_ = true;
+        return false;
+    }
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() != kIdleEvent)
+            return QObject::event(e);
+        pending_ = false;
+        if (!app_->inIdle_ && !ModalOpen())
+            wantMore_ = !app_->DoIdle();
+        return true;
+    }
+
+private:
+    /// The queue is empty. Ask for an idle call when something happened since the last
+    /// one, or when the last one answered Done false and no modal box holds the loop.
+    void AboutToBlock()
+    {
+        if (pending_ || !(activity_ || (wantMore_ && !ModalOpen())))
+            return;
+        activity_ = false;
+        pending_ = true;
+        QCoreApplication::postEvent(this, new QEvent(kIdleEvent), Qt::LowEventPriority);
+    }
+
+    TApplication* app_;
+    bool activity_ = true;
+    bool wantMore_ = false;
+    bool pending_ = false;
+};
+
+TApplication::TApplication(int& argc, char** argv)
+    : qapp_(std::make_unique<QApplication>(argc, argv))
+{
+    Application = this;
+    QApplication::setQuitOnLastWindowClosed(false);
+    idle_ = std::make_unique<IdleDriver>(this);
+}
+
+TApplication::~TApplication()
+{
+    DestroyForms();
+    idle_.reset();
+    SetMessageBoxPresenter(nullptr);
+    qapp_.reset();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    SetMessageBoxPresenter(PresentMessageBox);
+}
+
+std::string TApplication::ExeName() const { return ExecutablePath(); }
+
+void TApplication::AddForm(TForm* form) { forms_.push_back(form); }
+
+void TApplication::Run()
+{
+    if (MainForm() != nullptr)
+        MainForm()->Show();
+    QApplication::exec();
+}
+
+void TApplication::Terminate() { QCoreApplication::exit(0); }
+
+void TApplication::ShowException(const std::exception& e)
+{
+    MessageBoxA(MainForm() ? MainForm()->Handle() : nullptr, e.what(), title_.c_str(), MB_OK | MB_ICONERROR);
+}
+
+bool TApplication::DoIdle()
+{
+    if (inIdle_ || !OnIdle)
+        return true;
+    inIdle_ = true;
+    bool done = true;
+    DispatchEvent([&] { OnIdle(this, done); });
+    inIdle_ = false;
+    return done;
+}
+
+void TApplication::DestroyForms()
+{
+    while (!forms_.empty()) {
+        TForm* form = forms_.back();
+        form->DoDestroy();
+        forms_.pop_back();
+        delete form;
+    }
+}
+
+/// The top-level window of a form.
+class TForm::Window : public QWidget {
+public:
+    explicit Window(TForm* form) : form_(form) {}
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        e->accept();
+        if (Application != nullptr && Application->MainForm() == form_)
+            Application->Terminate();
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        if (form_->OnPaint)
+            DispatchEvent([this] { form_->OnPaint(form_); });
+    }
+
+private:
+    TForm* form_;
+};
+
+TForm::TForm(TApplication*, const TFormLayout& layout) : window_(new Window(this))
+{
+    Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint;
+    flags |= layout.border == bsDialog ? Qt::Dialog : Qt::Window;
+    if (layout.minimizeBox)
+        flags |= Qt::WindowMinimizeButtonHint;
+    window_->setWindowFlags(flags);
+    window_->setWindowTitle(QString::fromStdString(layout.caption));
+    window_->setFixedSize(layout.clientWidth, layout.clientHeight);
+    window_->move(layout.left, layout.top);
+    font_.SetName("ＭＳ Ｐゴシック");
+    font_.SetHeight(-12);
+    font_.SetCharset(SHIFTJIS_CHARSET);
+    font_.SetColor(clWindowText);
+    ApplyFont();
+}
+
+TForm::~TForm() { delete window_; }
+
+QWidget* TForm::Client() const { return window_; }
+
+HWND TForm::Handle() const { return static_cast<QWidget*>(window_); }
+
+std::string TForm::Caption() const { return window_->windowTitle().toStdString(); }
+
+int TForm::ClientWidth() const { return window_->width(); }
+
+int TForm::ClientHeight() const { return window_->height(); }
+
+void TForm::ApplyFont()
+{
+    QFont f(QString::fromStdString(SubstituteFaceName(font_.Name())));
+    if (font_.Height() < 0)
+        f.setPixelSize(-font_.Height());
+    else if (font_.Height() > 0)
+        f.setPixelSize(font_.Height());
+    f.setBold(font_.Style() & fsBold);
+    f.setItalic(font_.Style() & fsItalic);
+    window_->setFont(f);
+}
+
+void TForm::Show()
+{
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void TForm::Hide() { window_->hide(); }
+
+bool TForm::Visible() const { return window_->isVisible(); }
+
+void TForm::Close() { window_->close(); }
+
+void TForm::SetTabOrder(const std::vector<QWidget*>& order)
+{
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void TForm::DoCreate()
+{
+    if (OnCreate)
+        DispatchEvent([this] { OnCreate(this); });
+}
+
+void TForm::DoDestroy()
+{
+    if (OnDestroy)
+        OnDestroy(this);
+}

@@ -1,0 +1,159 @@
+#pragma once
+/// The class library's application and forms over Qt Widgets: TApplication with its
+/// idle contract on the Qt event loop, and TForm, a top-level window laid out in
+/// client pixels.
+
+#include "Graphics.h"
+#include "WinTypes.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QApplication;
+class QWidget;
+class TForm;
+
+/// TObject: the root of the class library's objects; the Sender of every event.
+class TObject {
+public:
+    virtual ~TObject() = default;
+};
+
+/// TNotifyEvent: an event handler that receives the sending object.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+/// TIdleEvent: the application's idle handler; Done is true on entry.
+using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
+
+/// Runs `body`; an exception that leaves it is shown by the application's standard
+/// exception handler. Every event that the layer raises goes through here.
+void DispatchEvent(const std::function<void()>& body);
+
+/// TApplication: the one application object, `Application`.
+class TApplication : public TObject {
+public:
+    /// Creates the application over a new QApplication for the given arguments.
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    /// Initialize: installs the message box presenter and the window font substitutes.
+    void Initialize();
+
+    const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& title) { title_ = title; }
+
+    /// ExeName: the full path of the executable.
+    std::string ExeName() const;
+
+    /// CreateForm: creates a form of class T owned by the application, stores it in
+    /// `ref`, and raises its OnCreate. The first form created is the main form.
+    template <class T>
+    void CreateForm(T*& ref)
+    {
+        T* form = new T(this);
+        ref = form;
+        AddForm(form);
+        form->DoCreate();
+    }
+
+    /// MainForm: the first form created, or null.
+    TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front(); }
+
+    /// Run: shows the main form and processes messages until it is closed.
+    void Run();
+
+    /// Terminate: ends Run once control returns to the message loop.
+    void Terminate();
+
+    /// ShowException: shows the exception's message in an error box captioned with the title.
+    void ShowException(const std::exception& e);
+
+    /// OnIdle: called whenever the message queue is empty. Done false keeps the calls
+    /// coming without waiting; Done true waits for the next message first. No call is
+    /// made while a modal dialog or message box is open, and the handler is never
+    /// re-entered.
+    TIdleEvent OnIdle;
+
+    /// Runs one idle call now, as the message loop does when its queue is empty.
+    /// Returns the handler's Done, or true when no call could be made.
+    bool DoIdle();
+
+    /// Destroys the forms, the last created first; the main form goes last.
+    void DestroyForms();
+
+private:
+    void AddForm(TForm* form);
+    class IdleDriver;
+
+    std::unique_ptr<QApplication> qapp_;
+    std::unique_ptr<IdleDriver> idle_;
+    std::string title_;
+    std::vector<TForm*> forms_;
+    bool inIdle_ = false;
+};
+
+/// The application object.
+extern TApplication* Application;
+
+/// Border styles of a form.
+enum TFormBorderStyle { bsSingle, bsDialog };
+
+/// How a form is laid out: caption, position, client size, border and font.
+struct TFormLayout {
+    std::string caption;
+    int left;
+    int top;
+    int clientWidth;
+    int clientHeight;
+    TFormBorderStyle border;
+    bool minimizeBox;
+};
+
+/// TForm: a top-level window whose controls are placed in client pixels.
+class TForm : public TObject {
+public:
+    TForm(TApplication* owner, const TFormLayout& layout);
+    ~TForm() override;
+
+    /// The widget that holds the client area; controls are its children.
+    QWidget* Client() const;
+
+    /// Handle: the window, as the owner of message boxes.
+    HWND Handle() const;
+
+    std::string Caption() const;
+    int ClientWidth() const;
+    int ClientHeight() const;
+
+    /// Font: the form's font, which its controls use.
+    TFont* Font() { return &font_; }
+
+    /// Applies Font() to the window and its controls.
+    void ApplyFont();
+
+    void Show();
+    void Hide();
+    bool Visible() const;
+    /// Close: closes the window; closing the main form ends the application, any other
+    /// form is hidden.
+    void Close();
+
+    /// Sets the keyboard focus order of the given controls' widgets.
+    static void SetTabOrder(const std::vector<QWidget*>& order);
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnPaint;
+
+    /// Raises OnCreate; an exception is shown and dropped.
+    void DoCreate();
+    /// Raises OnDestroy.
+    void DoDestroy();
+
+private:
+    class Window;
+    Window* window_;
+    TFont font_;
+};

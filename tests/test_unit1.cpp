@@ -1,0 +1,344 @@
+#include "CodePage.h"
+#include "MessageBox.h"
+#include "TempDir.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <cstdlib>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTimer>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+struct Unit1Probe {
+    static int JobState(const TForm1& f) { return f.JobState; }
+    static const std::string& WorkFileName(const TForm1& f) { return f.WorkFileName; }
+    static const TStringList* CharList(const TForm1& f) { return f.CharList; }
+    static bool AnyStreamOpen(const TForm1& f) { return f.ListFile || f.WorkFile || f.RenderFile; }
+    static const TFont* SelectedFont(const TForm1& f) { return f.SelectedFont; }
+    static const std::string& ListFileName(const TForm1& f) { return f.ListFileName; }
+};
+
+namespace {
+
+/// The work files that jobs leave in the test program's folder.
+std::vector<fs::path> WorkFiles()
+{
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(fs::path(Application->ExeName()).parent_path())) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("kw", 0) == 0 && e.path().extension() == ".tmp")
+            out.push_back(e.path());
+    }
+    return out;
+}
+
+class Job : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetAnsiCodePage(932);
+        previous_ = SetMessageBoxPresenter([this](HWND owner, const std::string& text, const std::string& caption, UINT type) {
+            EXPECT_EQ(owner, form->Handle());
+            EXPECT_EQ(caption, "Inkcast");
+            EXPECT_EQ(type, MB_OK);
+            messages.push_back(text);
+            if (onMessage)
+                onMessage();
+            return IDOK;
+        });
+        form = new TForm1(Application);
+        form->DoCreate();
+    }
+
+    void TearDown() override
+    {
+        form->DoDestroy();
+        delete form;
+        SetMessageBoxPresenter(previous_);
+    }
+
+    /// Writes `bytes` as the list and names it in the window.
+    std::string UseList(const std::string& bytes)
+    {
+        const std::string path = dir / "list.txt";
+        WriteBytes(path, bytes);
+        form->ListFileNameEdit->SetText(path);
+        return path;
+    }
+
+    int State() const { return Unit1Probe::JobState(*form); }
+    std::string Label() const { return form->ProgressLabel->Caption(); }
+
+    /// Runs idle calls until one answers Done true; returns how many ran.
+    int RunToIdle(int limit = 100000)
+    {
+        int calls = 0;
+        while (calls < limit) {
+            ++calls;
+            if (Application->DoIdle())
+                break;
+        }
+        return calls;
+    }
+
+    /// Runs idle calls until the phase label reads `label`.
+    void RunUntilLabel(const std::string& label)
+    {
+        for (int i = 0; i < 1000 && Label() != label; ++i)
+            Application->DoIdle();
+        ASSERT_EQ(Label(), label);
+    }
+
+    void ExpectIdleLook()
+    {
+        EXPECT_EQ(State(), 0);
+        EXPECT_TRUE(form->StartButton->Enabled());
+        EXPECT_FALSE(form->CancelButton->Enabled());
+        EXPECT_EQ(Label(), "");
+        EXPECT_EQ(form->ProgressBar1->Position(), 0);
+        EXPECT_FALSE(Unit1Probe::AnyStreamOpen(*form));
+        EXPECT_EQ(Unit1Probe::CharList(*form), nullptr);
+    }
+
+    TempDir dir;
+    TForm1* form = nullptr;
+    std::vector<std::string> messages;
+    std::function<void()> onMessage;
+
+private:
+    MessageBoxPresenter previous_;
+};
+
+} // namespace
+
+TEST_F(Job, WindowStartsIdleWithItsFontShown)
+{
+    ExpectIdleLook();
+    EXPECT_EQ(form->Caption(), "Inkcast");
+    EXPECT_EQ(form->ClientWidth(), 320);
+    EXPECT_EQ(form->ClientHeight(), 240);
+    EXPECT_EQ(form->FontFaceText->Caption(), "フォント名：ＭＳ Ｐゴシック");
+    EXPECT_EQ(form->FontSizeText->Caption(), "サイズ：9");
+    EXPECT_EQ(Unit1Probe::SelectedFont(*form), form->FontDialog1->Font());
+    EXPECT_EQ(form->FontDialog1->Options, static_cast<unsigned>(fdForceFontExist | fdLimitSize));
+    EXPECT_EQ(form->FontDialog1->Device, fdScreen);
+    EXPECT_EQ(form->FontDialog1->MinFontSize, 8);
+    EXPECT_EQ(form->FontDialog1->MaxFontSize, 200);
+    EXPECT_EQ(form->ListOpenDialog->Options, static_cast<unsigned>(ofHideReadOnly | ofPathMustExist | ofEnableSizing));
+    EXPECT_FALSE(form->ParseCheckBox->Checked());
+    EXPECT_EQ(form->ParseCheckBox->Caption(), "リストの中の全ての文字を抽出");
+    struct Place {
+        TControl* control;
+        int left, top, width, height;
+    };
+    const Place places[] = {
+        {form->ParseCheckBox.get(), 40, 0, 185, 17},      {form->ListOpenButton.get(), 40, 24, 97, 25},
+        {form->ListFileNameEdit.get(), 152, 24, 161, 20}, {form->SaveFolderButton.get(), 40, 56, 97, 25},
+        {form->SaveFolderNameEdit.get(), 152, 56, 161, 20}, {form->FontSettingButton.get(), 40, 96, 97, 25},
+        {form->StartButton.get(), 40, 144, 97, 25},       {form->CancelButton.get(), 176, 144, 97, 25},
+        {form->ProgressLabel.get(), 136, 184, 33, 12},    {form->ProgressBar1.get(), 8, 200, 305, 32},
+    };
+    for (const auto& p : places) {
+        EXPECT_EQ(p.control->Left(), p.left);
+        EXPECT_EQ(p.control->Top(), p.top);
+        EXPECT_EQ(p.control->Width(), p.width);
+        EXPECT_EQ(p.control->Height(), p.height);
+    }
+}
+
+TEST_F(Job, ListEditKeepsTheListFileNameInStep)
+{
+    form->ListFileNameEdit->SetText("/some/where/list.txt");
+    EXPECT_EQ(Unit1Probe::ListFileName(*form), "/some/where/list.txt");
+    form->ListFileNameEdit->SetText("");
+    EXPECT_EQ(Unit1Probe::ListFileName(*form), "");
+}
+
+TEST_F(Job, StartRefusesBadInputsAndChangesNothing)
+{
+    WriteBytes(dir / "list.txt", "a\n");
+    WriteBytes(dir / "file", "");
+    struct Case {
+        const char* name;
+        std::string list;
+        std::string folder;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty list path", "", "", "リストファイルを開けません"},
+        {"missing list", dir / "missing.txt", "", "リストファイルを開けません"},
+        {"list is a folder", dir.Path().string(), "", "リストファイルを開けません"},
+        {"missing output folder", dir / "list.txt", dir / "missing", "出力先フォルダが存在しないフォルダです"},
+        {"output folder is a file", dir / "list.txt", dir / "file", "出力先フォルダが存在しないフォルダです"},
+    };
+    const auto before = WorkFiles();
+    for (const auto& c : cases) {
+        messages.clear();
+        form->ListFileNameEdit->SetText(c.list);
+        form->SaveFolderNameEdit->SetText(c.folder);
+        form->StartButton->Click();
+        EXPECT_EQ(messages, std::vector<std::string> {c.message}) << c.name;
+        ExpectIdleLook();
+        EXPECT_EQ(Unit1Probe::WorkFileName(*form), "") << c.name;
+        EXPECT_EQ(WorkFiles(), before) << c.name;
+    }
+}
+
+TEST_F(Job, RunsItsThreePhasesAndLeavesTheDistinctCharactersInTheWorkFile)
+{
+    UseList("\x82\xA0\nA\n  b\n\x82\xA0\nA\n");
+    form->StartButton->Click();
+    EXPECT_EQ(State(), 1);
+    EXPECT_EQ(Label(), "1/3");
+    EXPECT_FALSE(form->StartButton->Enabled());
+    EXPECT_TRUE(form->CancelButton->Enabled());
+    const std::string workFile = Unit1Probe::WorkFileName(*form);
+    EXPECT_TRUE(fs::exists(workFile));
+
+    RunUntilLabel("2/3");
+    ASSERT_NE(Unit1Probe::CharList(*form), nullptr);
+    EXPECT_EQ(Unit1Probe::CharList(*form)->Count(), 3);
+    RunUntilLabel("3/3");
+    EXPECT_EQ(Unit1Probe::CharList(*form), nullptr);
+    EXPECT_FALSE(form->StartButton->Enabled());
+
+    int barDuringMessage = -1;
+    onMessage = [&] { barDuringMessage = form->ProgressBar1->Position(); };
+    RunToIdle();
+    EXPECT_EQ(messages, std::vector<std::string> {"処理が完了しました"});
+    EXPECT_EQ(barDuringMessage, 100);
+    ExpectIdleLook();
+    EXPECT_EQ(ReadBytes(workFile), "\x82\xA0\r\nA\r\nb\r\n");
+}
+
+TEST_F(Job, ProgressFollowsEachPhase)
+{
+    UseList("abc");
+    form->ParseCheckBox->SetChecked(true);
+    form->StartButton->Click();
+    std::vector<int> phase1;
+    while (Label() == "1/3") {
+        Application->DoIdle();
+        phase1.push_back(form->ProgressBar1->Position());
+    }
+    // Three characters read, then the step that ends the list resets the bar.
+    EXPECT_EQ(phase1, (std::vector<int> {33, 66, 100, 0}));
+    std::vector<int> phase2;
+    while (Label() == "2/3") {
+        Application->DoIdle();
+        phase2.push_back(form->ProgressBar1->Position());
+    }
+    EXPECT_EQ(phase2, (std::vector<int> {33, 66, 100, 0}));
+    std::vector<int> phase3;
+    while (Label() == "3/3") {
+        Application->DoIdle();
+        phase3.push_back(form->ProgressBar1->Position());
+    }
+    // The work file is "a\r\nb\r\nc\r\n": 3, 6 and 9 bytes of 9.
+    EXPECT_EQ(phase3, (std::vector<int> {33, 66, 100, 0}));
+}
+
+TEST_F(Job, EmptyListCompletesWithAnEmptyWorkFile)
+{
+    UseList("");
+    form->StartButton->Click();
+    const int calls = RunToIdle();
+    // End of the list, closing phase 2, end of the work file, then the idle answer.
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(messages, std::vector<std::string> {"処理が完了しました"});
+    EXPECT_EQ(ReadBytes(Unit1Probe::WorkFileName(*form)), "");
+    ExpectIdleLook();
+}
+
+TEST_F(Job, CancelInEachPhaseStopsWithoutAMessage)
+{
+    for (const char* phase : {"1/3", "2/3", "3/3"}) {
+        UseList("a\nb\nc\n");
+        form->StartButton->Click();
+        RunUntilLabel(phase);
+        form->CancelButton->Click();
+        form->CancelButton->Click();
+        EXPECT_EQ(State(), 2) << phase;
+        EXPECT_EQ(Label(), phase) << "nothing changes before the next idle call";
+        EXPECT_TRUE(Application->DoIdle());
+        ExpectIdleLook();
+        EXPECT_TRUE(messages.empty()) << phase;
+        EXPECT_TRUE(fs::exists(Unit1Probe::WorkFileName(*form))) << phase;
+    }
+}
+
+TEST_F(Job, EachStartReplacesTheWorkFileAndTheWindowDeletesTheLast)
+{
+    UseList("a\n");
+    form->StartButton->Click();
+    RunToIdle();
+    const std::string first = Unit1Probe::WorkFileName(*form);
+    EXPECT_TRUE(fs::exists(first));
+    form->StartButton->Click();
+    const std::string second = Unit1Probe::WorkFileName(*form);
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_TRUE(fs::exists(second));
+    Application->DoIdle();
+    form->DoDestroy();
+    delete form;
+    EXPECT_FALSE(fs::exists(second)) << "closing during a job deletes the work file";
+    form = new TForm1(Application);
+    form->DoCreate();
+}
+
+TEST_F(Job, RunsFromTheEventLoopButNotWhileAMessageBoxIsOpen)
+{
+    std::string list;
+    for (int i = 0; i < 200; ++i)
+        list += "x\n";
+    UseList(list);
+    form->StartButton->Click();
+    SetMessageBoxPresenter(nullptr);
+    Application->Initialize(); // the real, modal message box
+
+    int barWhenShown = -1;
+    int barWhenClosed = -2;
+    QTimer::singleShot(20, [&] {
+        barWhenShown = form->ProgressBar1->Position();
+        QTimer::singleShot(100, [&] {
+            barWhenClosed = form->ProgressBar1->Position();
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+    });
+    MessageBoxA(form->Handle(), "modal", "Inkcast", MB_OK);
+    EXPECT_EQ(barWhenShown, barWhenClosed);
+    EXPECT_EQ(State(), 1);
+
+    // Outside the box the loop's idle calls carry the job to its end.
+    onMessage = nullptr;
+    SetMessageBoxPresenter([&](HWND, const std::string& text, const std::string&, UINT) {
+        messages.push_back(text);
+        return IDOK;
+    });
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (State() == 0)
+            loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(messages, std::vector<std::string> {"処理が完了しました"});
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    TApplication app(argc, argv);
+    app.SetTitle("Inkcast");
+    return RUN_ALL_TESTS();
+}
