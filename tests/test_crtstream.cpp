@@ -125,3 +125,20 @@ TEST(CrtStream, FailedWriteIsReportedByClose)
     crt::fwrite("abc", 1, 3, s);
     EXPECT_EQ(crt::fclose(s), EOF);
 }
+
+TEST(CrtStream, MemoryStreamReadsLikeAFile)
+{
+    crt::Stream* s = crt::OpenMemory("ab\r\ncd\x1A" "ef", "rt");
+    ASSERT_NE(s, nullptr);
+    char line[16];
+    EXPECT_STREQ(crt::fgets(line, sizeof line, s), "ab\n");
+    EXPECT_EQ(crt::ftell(s), 4);
+    EXPECT_STREQ(crt::fgets(line, sizeof line, s), "cd");
+    EXPECT_EQ(crt::fgets(line, sizeof line, s), nullptr);
+    EXPECT_EQ(crt::fseek(s, 0, SEEK_END), 0);
+    EXPECT_EQ(crt::ftell(s), 9);
+    EXPECT_EQ(crt::fseek(s, 0, SEEK_SET), 0);
+    EXPECT_EQ(crt::fgetc(s), 'a');
+    EXPECT_EQ(crt::fclose(s), 0);
+    EXPECT_EQ(crt::OpenMemory("x", "wt"), nullptr);
+}

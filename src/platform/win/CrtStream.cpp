@@ -18,7 +18,7 @@ constexpr unsigned char kCtrlZ = 0x1A;
 } // namespace
 
 struct Stream {
-    int fd = -1;
+    int fd = -1; // -1 for a stream over bytes in memory, which are all in `buffer`
     bool writing = false;
     bool text = true;
     bool eof = false;
@@ -30,6 +30,8 @@ struct Stream {
     /// Refills the read buffer; false at the end of the file or on error.
     bool Fill()
     {
+        if (fd < 0)
+            return false;
         bufferStart += static_cast<std::int64_t>(buffer.size());
         buffer.resize(kBufferSize);
         index = 0;
@@ -142,6 +144,19 @@ Stream* fopen(const char* path, const char* mode)
     return s;
 }
 
+Stream* OpenMemory(std::string bytes, const char* mode)
+{
+    const std::string m(mode ? mode : "");
+    if (m != "r" && m != "rt" && m != "rb") {
+        errno = EINVAL;
+        return nullptr;
+    }
+    auto* s = new Stream;
+    s->text = m != "rb";
+    s->buffer.assign(bytes.begin(), bytes.end());
+    return s;
+}
+
 int fclose(Stream* stream)
 {
     if (stream == nullptr)
@@ -149,7 +164,7 @@ int fclose(Stream* stream)
     bool ok = true;
     if (stream->writing)
         ok = stream->FlushWrites();
-    if (::close(stream->fd) != 0)
+    if (stream->fd >= 0 && ::close(stream->fd) != 0)
         ok = false;
     ok = ok && !(stream->writing && stream->error);
     delete stream;
@@ -217,6 +232,15 @@ int fseek(Stream* stream, std::int64_t offset, int origin)
 {
     if (stream == nullptr)
         return -1;
+    if (stream->fd < 0) {
+        const auto size = static_cast<std::int64_t>(stream->buffer.size());
+        const std::int64_t base = origin == SEEK_SET ? 0 : origin == SEEK_END ? size : static_cast<std::int64_t>(stream->index);
+        if (base + offset < 0 || base + offset > size)
+            return -1;
+        stream->index = static_cast<std::size_t>(base + offset);
+        stream->eof = false;
+        return 0;
+    }
     if (stream->writing) {
         if (!stream->FlushWrites())
             return -1;

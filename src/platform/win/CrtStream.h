@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace crt {
 
@@ -16,6 +17,10 @@ struct Stream;
 /// A mode without "b" is text mode. Fails (null, errno set) for a missing file, a
 /// folder, a file that cannot be read or written, or a mode this layer does not know.
 Stream* fopen(const char* path, const char* mode);
+
+/// Opens a read stream over `bytes` held in memory, with the rules of `mode` ("rt" or
+/// "rb"), as if they were the contents of a file.
+Stream* OpenMemory(std::string bytes, const char* mode);
 
 /// fclose: flushes and closes; 0 on success, EOF when a write or the close failed.
 /// The stream is released in either case.
