@@ -170,6 +170,11 @@ std::optional<std::string> ConvertToUtf8(std::string_view bytes, const char* fro
     return Convert(bytes, "UTF-8", fromEncoding);
 }
 
+bool EncodingKnown(const char* name)
+{
+    return Converter("UTF-8", name) != reinterpret_cast<iconv_t>(-1);
+}
+
 std::string AnsiCompareKey(std::string_view ansi)
 {
     if (auto unicode = AnsiToUtf8(ansi))

@@ -39,6 +39,9 @@ std::optional<std::string> Utf8ToAnsi(std::string_view utf8);
 /// Converts text in any encoding iconv knows to UTF-8; nothing when it is not valid there.
 std::optional<std::string> ConvertToUtf8(std::string_view bytes, const char* fromEncoding);
 
+/// Whether iconv knows the encoding named `name`.
+bool EncodingKnown(const char* name);
+
 /// The key under which the string list's comparison files an ANSI string: two strings
 /// compare equal exactly when their keys are equal. The key is the Unicode form where
 /// the bytes have one (so the duplicate codes of CP932 meet), else the bytes themselves.
