@@ -42,7 +42,16 @@ std::string IconvNameFor(UINT cp)
 /// One converter per direction and encoding pair, opened on first use.
 iconv_t Converter(const std::string& to, const std::string& from)
 {
-    static std::map<std::pair<std::string, std::string>, iconv_t> cache;
+    struct Cache : std::map<std::pair<std::string, std::string>, iconv_t> {
+        ~Cache()
+        {
+            for (auto& [names, cd] : *this) {
+                if (cd != reinterpret_cast<iconv_t>(-1))
+                    iconv_close(cd);
+            }
+        }
+    };
+    static Cache cache;
     auto key = std::make_pair(to, from);
     auto it = cache.find(key);
     if (it != cache.end())
