@@ -1,11 +1,12 @@
 #pragma once
-/// The Windows face names that the program and its users know, mapped to the faces
-/// installed here that stand in for them.
+/// The font substitutes of the Windows system: the face names the program and its
+/// layouts ask for, mapped to the faces of this system that stand in for them. Both the
+/// GDI stand-in and the window layer ask fontconfig for the substitute. UTF-8 names.
 
 #include <string>
 #include <string_view>
 
-/// The face to ask fontconfig for in place of `face`: its stand-in when `face` is a
-/// Windows face name we know (ＭＳ Ｐゴシック, MS Gothic, ...), else `face` itself. A
-/// leading "@" (the vertical form) is not part of the name looked up here.
+/// The face to ask fontconfig for in place of `face`: the IPA face for a Windows
+/// Japanese face (ＭＳ Ｐゴシック / MS PGothic -> IPAPGothic, and so on), `face`
+/// unchanged for any other name. Latin names match without regard to case, as GDI's do.
 std::string SubstituteFaceName(std::string_view face);

@@ -1,0 +1,492 @@
+#include "Gdi.h"
+
+#include "CodePage.h"
+#include "RealizedFont.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+enum class Kind { Bitmap, Brush, Pen, Font, Palette };
+
+struct Object {
+    explicit Object(Kind k, bool isStock = false) : kind(k), stock(isStock) {}
+    virtual ~Object() = default;
+    Kind kind;
+    bool stock;
+    /// How many device contexts hold the object; it cannot be deleted while any does.
+    int selections = 0;
+};
+
+struct Bitmap : Object {
+    Bitmap(int w, int h, int bits, bool isStock = false) : Object(Kind::Bitmap, isStock), width(w), height(h), bitsPixel(bits) {}
+    int width;
+    int height;
+    int bitsPixel;
+    /// 0x00BBGGRR per pixel, rows from the top; empty for the monochrome stock bitmap.
+    std::vector<COLORREF> pixels;
+    /// The memory device context the bitmap is selected into, if any.
+    const void* owner = nullptr;
+};
+
+struct Brush : Object {
+    Brush(bool isHollow, COLORREF c, bool isStock = false) : Object(Kind::Brush, isStock), hollow(isHollow), color(c) {}
+    bool hollow;
+    COLORREF color;
+};
+
+struct Pen : Object {
+    Pen(int w, COLORREF c, bool isStock = false) : Object(Kind::Pen, isStock), width(w), color(c) {}
+    int width;
+    COLORREF color;
+};
+
+struct Font : Object {
+    Font(const LOGFONTA& lf, bool isStock = false) : Object(Kind::Font, isStock), logFont(lf) {}
+    LOGFONTA logFont;
+    std::unique_ptr<RealizedFont> realized;
+    bool failed = false;
+
+    /// The realised font, made on first use; null when it cannot be realised.
+    RealizedFont* Realized()
+    {
+        if (!realized && !failed) {
+            FontRequest request;
+            request.faceName.assign(logFont.lfFaceName, strnlen(logFont.lfFaceName, LF_FACESIZE));
+            request.height = logFont.lfHeight;
+            request.weight = logFont.lfWeight;
+            request.italic = logFont.lfItalic != 0;
+            request.charset = logFont.lfCharSet;
+            realized = RealizedFont::Realize(request);
+            failed = !realized;
+        }
+        return realized.get();
+    }
+};
+
+struct Palette : Object {
+    explicit Palette(bool isStock) : Object(Kind::Palette, isStock) {}
+};
+
+/// GDI's stock objects. The system font is realised on first use like any other.
+struct StockObjects {
+    Bitmap monochrome{1, 1, 1, true};
+    Brush whiteBrush{false, RGB(255, 255, 255), true};
+    Brush blackBrush{false, RGB(0, 0, 0), true};
+    Brush hollowBrush{true, 0, true};
+    Pen blackPen{1, RGB(0, 0, 0), true};
+    Font systemFont{SystemLogFont(), true};
+    Palette defaultPalette{true};
+
+    static LOGFONTA SystemLogFont()
+    {
+        LOGFONTA lf{};
+        lf.lfHeight = 16;
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        std::strcpy(lf.lfFaceName, "System");
+        return lf;
+    }
+};
+
+StockObjects& Stock()
+{
+    static StockObjects stock;
+    return stock;
+}
+
+struct DeviceContext {
+    /// A memory device context owns a bitmap; a window device context stands for the
+    /// screen and has none.
+    bool memory;
+    Bitmap* bitmap;
+    Brush* brush;
+    Pen* pen;
+    Font* font;
+    Palette* palette;
+    COLORREF background = RGB(255, 255, 255);
+    int backgroundMode = OPAQUE;
+    COLORREF text = RGB(0, 0, 0);
+
+    explicit DeviceContext(bool isMemory)
+        : memory(isMemory), bitmap(isMemory ? &Stock().monochrome : nullptr), brush(&Stock().whiteBrush), pen(&Stock().blackPen),
+          font(&Stock().systemFont), palette(&Stock().defaultPalette)
+    {
+        for (Object* object : Held())
+            ++object->selections;
+    }
+
+    ~DeviceContext()
+    {
+        if (bitmap != nullptr)
+            bitmap->owner = nullptr;
+        for (Object* object : Held())
+            --object->selections;
+    }
+
+    DeviceContext(const DeviceContext&) = delete;
+    DeviceContext& operator=(const DeviceContext&) = delete;
+
+    std::vector<Object*> Held() const
+    {
+        std::vector<Object*> held{brush, pen, font, palette};
+        if (bitmap != nullptr)
+            held.push_back(bitmap);
+        return held;
+    }
+
+    /// The pixels that drawing goes to: those of a 32-bit bitmap of a memory device context.
+    Bitmap* Surface() const { return (bitmap != nullptr && !bitmap->pixels.empty()) ? bitmap : nullptr; }
+};
+
+DeviceContext* DcOf(HDC dc) { return reinterpret_cast<DeviceContext*>(dc); }
+
+HDC HandleOf(DeviceContext* dc) { return reinterpret_cast<HDC>(dc); }
+
+Object* ObjectOf(HGDIOBJ handle) { return static_cast<Object*>(handle); }
+
+template <class Handle>
+Handle HandleOf(Object* object)
+{
+    return reinterpret_cast<Handle>(object);
+}
+
+/// Puts `object` in `slot` and returns the object it replaces.
+template <class T>
+Object* Replace(T*& slot, T* object)
+{
+    T* old = slot;
+    --old->selections;
+    ++object->selections;
+    slot = object;
+    return old;
+}
+
+void FillClipped(Bitmap& bitmap, RECT rect, COLORREF color)
+{
+    const LONG left = std::max<LONG>(rect.left, 0);
+    const LONG top = std::max<LONG>(rect.top, 0);
+    const LONG right = std::min<LONG>(rect.right, bitmap.width);
+    const LONG bottom = std::min<LONG>(rect.bottom, bitmap.height);
+    for (LONG y = top; y < bottom; ++y) {
+        COLORREF* row = bitmap.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width);
+        std::fill(row + left, row + std::max(left, right), color);
+    }
+}
+
+/// Lays `color` over `under` with the given coverage, each channel rounded.
+COLORREF Blend(COLORREF under, COLORREF color, unsigned coverage)
+{
+    COLORREF out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const unsigned below = (under >> shift) & 0xFF;
+        const unsigned above = (color >> shift) & 0xFF;
+        out |= static_cast<COLORREF>((above * coverage + below * (255 - coverage) + 127) / 255) << shift;
+    }
+    return out;
+}
+
+void DrawCoverage(Bitmap& bitmap, int x, int y, const GlyphImage& glyph, COLORREF color)
+{
+    for (int j = 0; j < glyph.height; ++j) {
+        const int py = y + glyph.top + j;
+        if (py < 0 || py >= bitmap.height)
+            continue;
+        const std::uint8_t* coverage = glyph.coverage.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(glyph.width);
+        COLORREF* row = bitmap.pixels.data() + static_cast<std::size_t>(py) * static_cast<std::size_t>(bitmap.width);
+        for (int i = 0; i < glyph.width; ++i) {
+            const int px = x + glyph.left + i;
+            if (coverage[i] == 0 || px < 0 || px >= bitmap.width)
+                continue;
+            row[px] = coverage[i] == 255 ? color : Blend(row[px], color, coverage[i]);
+        }
+    }
+}
+
+/// The code points of UTF-8 text that iconv produced (so well-formed).
+std::vector<char32_t> CodePoints(const std::string& utf8)
+{
+    std::vector<char32_t> out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length && i + static_cast<std::size_t>(k) < utf8.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3F);
+        out.push_back(cp);
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+} // namespace
+
+HDC GetDC(HWND)
+{
+    return HandleOf(new DeviceContext(false));
+}
+
+int ReleaseDC(HWND, HDC dc)
+{
+    DeviceContext* context = DcOf(dc);
+    if (context == nullptr || context->memory)
+        return 0;
+    return DeleteDC(dc) ? 1 : 0;
+}
+
+HDC CreateCompatibleDC(HDC)
+{
+    return HandleOf(new DeviceContext(true));
+}
+
+BOOL DeleteDC(HDC dc)
+{
+    DeviceContext* context = DcOf(dc);
+    if (context == nullptr)
+        return FALSE;
+    delete context;
+    return TRUE;
+}
+
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
+{
+    DeviceContext* context = DcOf(dc);
+    if (context == nullptr || width < 1 || height < 1)
+        return nullptr;
+    if (context->memory && context->bitmap->bitsPixel != 32)
+        return nullptr;
+    auto bitmap = std::make_unique<Bitmap>(width, height, 32);
+    try {
+        bitmap->pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), RGB(0, 0, 0));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return HandleOf<HBITMAP>(bitmap.release());
+}
+
+HBRUSH CreateSolidBrush(COLORREF color)
+{
+    Object* brush = new Brush(false, color & 0x00FFFFFF);
+    return HandleOf<HBRUSH>(brush);
+}
+
+HPEN CreatePen(int style, int width, COLORREF color)
+{
+    if (style != PS_SOLID)
+        return nullptr;
+    Object* pen = new Pen(std::max(width, 1), color & 0x00FFFFFF);
+    return HandleOf<HPEN>(pen);
+}
+
+HFONT CreateFontIndirectA(const LOGFONTA* logFont)
+{
+    if (logFont == nullptr || logFont->lfHeight == 0 || logFont->lfWidth != 0 || logFont->lfEscapement != 0 || logFont->lfOrientation != 0 ||
+        logFont->lfUnderline != 0 || logFont->lfStrikeOut != 0 || logFont->lfQuality != DEFAULT_QUALITY)
+        return nullptr;
+    Object* font = new Font(*logFont);
+    return HandleOf<HFONT>(font);
+}
+
+HGDIOBJ GetStockObject(int index)
+{
+    StockObjects& stock = Stock();
+    switch (index) {
+    case WHITE_BRUSH: return static_cast<Object*>(&stock.whiteBrush);
+    case BLACK_BRUSH: return static_cast<Object*>(&stock.blackBrush);
+    case NULL_BRUSH: return static_cast<Object*>(&stock.hollowBrush);
+    case BLACK_PEN: return static_cast<Object*>(&stock.blackPen);
+    case SYSTEM_FONT: return static_cast<Object*>(&stock.systemFont);
+    case DEFAULT_PALETTE: return static_cast<Object*>(&stock.defaultPalette);
+    default: return nullptr;
+    }
+}
+
+BOOL DeleteObject(HGDIOBJ handle)
+{
+    Object* object = ObjectOf(handle);
+    if (object == nullptr)
+        return FALSE;
+    if (object->stock)
+        return TRUE;
+    if (object->selections > 0)
+        return FALSE;
+    delete object;
+    return TRUE;
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ handle)
+{
+    DeviceContext* context = DcOf(dc);
+    Object* object = ObjectOf(handle);
+    if (context == nullptr || object == nullptr)
+        return nullptr;
+    switch (object->kind) {
+    case Kind::Bitmap: {
+        auto* bitmap = static_cast<Bitmap*>(object);
+        if (!context->memory || (bitmap->owner != nullptr && bitmap->owner != context))
+            return nullptr;
+        context->bitmap->owner = nullptr;
+        if (!bitmap->stock)
+            bitmap->owner = context;
+        return Replace(context->bitmap, bitmap);
+    }
+    case Kind::Brush: return Replace(context->brush, static_cast<Brush*>(object));
+    case Kind::Pen: return Replace(context->pen, static_cast<Pen*>(object));
+    case Kind::Font: return Replace(context->font, static_cast<Font*>(object));
+    case Kind::Palette: return nullptr;
+    }
+    return nullptr;
+}
+
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL)
+{
+    DeviceContext* context = DcOf(dc);
+    Object* object = ObjectOf(palette);
+    if (context == nullptr || object == nullptr || object->kind != Kind::Palette)
+        return nullptr;
+    return HandleOf<HPALETTE>(Replace(context->palette, static_cast<Palette*>(object)));
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF color)
+{
+    DeviceContext* context = DcOf(dc);
+    if (context == nullptr)
+        return CLR_INVALID;
+    return std::exchange(context->background, color & 0x00FFFFFF);
+}
+
+COLORREF GetBkColor(HDC dc)
+{
+    DeviceContext* context = DcOf(dc);
+    return context == nullptr ? CLR_INVALID : context->background;
+}
+
+int SetBkMode(HDC dc, int mode)
+{
+    DeviceContext* context = DcOf(dc);
+    if (context == nullptr || (mode != OPAQUE && mode != TRANSPARENT))
+        return 0;
+    return std::exchange(context->backgroundMode, mode);
+}
+
+int GetBkMode(HDC dc)
+{
+    DeviceContext* context = DcOf(dc);
+    return context == nullptr ? 0 : context->backgroundMode;
+}
+
+COLORREF SetTextColor(HDC dc, COLORREF color)
+{
+    DeviceContext* context = DcOf(dc);
+    if (context == nullptr)
+        return CLR_INVALID;
+    return std::exchange(context->text, color & 0x00FFFFFF);
+}
+
+COLORREF GetTextColor(HDC dc)
+{
+    DeviceContext* context = DcOf(dc);
+    return context == nullptr ? CLR_INVALID : context->text;
+}
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brushHandle)
+{
+    DeviceContext* context = DcOf(dc);
+    Object* object = ObjectOf(brushHandle);
+    if (context == nullptr || rect == nullptr || object == nullptr || object->kind != Kind::Brush)
+        return 0;
+    Bitmap* surface = context->Surface();
+    if (surface == nullptr)
+        return 0;
+    const auto* brush = static_cast<const Brush*>(object);
+    if (!brush->hollow)
+        FillClipped(*surface, *rect, brush->color);
+    return 1;
+}
+
+COLORREF GetPixel(HDC dc, int x, int y)
+{
+    const DeviceContext* context = DcOf(dc);
+    if (context == nullptr || context->bitmap == nullptr)
+        return CLR_INVALID;
+    const Bitmap* bitmap = context->bitmap;
+    if (x < 0 || y < 0 || x >= bitmap->width || y >= bitmap->height)
+        return CLR_INVALID;
+    // The monochrome stock bitmap's one pixel is black.
+    if (bitmap->pixels.empty())
+        return RGB(0, 0, 0);
+    return bitmap->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap->width) + static_cast<std::size_t>(x)];
+}
+
+BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics)
+{
+    DeviceContext* context = DcOf(dc);
+    if (context == nullptr || metrics == nullptr)
+        return FALSE;
+    RealizedFont* font = context->font->Realized();
+    if (font == nullptr)
+        return FALSE;
+    const FontMetrics& m = font->Metrics();
+    const LOGFONTA& lf = context->font->logFont;
+    *metrics = TEXTMETRICA{};
+    metrics->tmHeight = m.height;
+    metrics->tmAscent = m.ascent;
+    metrics->tmDescent = m.descent;
+    metrics->tmInternalLeading = m.internalLeading;
+    metrics->tmExternalLeading = m.externalLeading;
+    metrics->tmAveCharWidth = m.aveCharWidth;
+    metrics->tmMaxCharWidth = m.maxCharWidth;
+    metrics->tmWeight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight;
+    metrics->tmDigitizedAspectX = 96;
+    metrics->tmDigitizedAspectY = 96;
+    metrics->tmItalic = lf.lfItalic;
+    metrics->tmCharSet = lf.lfCharSet;
+    return TRUE;
+}
+
+BOOL TextOutA(HDC dc, int x, int y, const char* text, int count)
+{
+    DeviceContext* context = DcOf(dc);
+    if (context == nullptr || count < 0 || (text == nullptr && count > 0))
+        return FALSE;
+    Bitmap* surface = context->Surface();
+    RealizedFont* font = context->font->Realized();
+    if (surface == nullptr || font == nullptr)
+        return FALSE;
+
+    std::vector<GlyphImage> glyphs;
+    for (int i = 0; i < count;) {
+        const int length = (IsDBCSLeadByte(static_cast<BYTE>(text[i])) && i + 1 < count) ? 2 : 1;
+        const auto utf8 = AnsiToUtf8(std::string_view(text + i, static_cast<std::size_t>(length)));
+        if (!utf8)
+            return FALSE;
+        const bool sideways = font->IsVertical() && length == 2;
+        for (char32_t cp : CodePoints(*utf8)) {
+            GlyphImage glyph;
+            if (!font->Render(cp, sideways, glyph))
+                return FALSE;
+            glyphs.push_back(std::move(glyph));
+        }
+        i += length;
+    }
+
+    if (context->backgroundMode == OPAQUE) {
+        int pen = x;
+        for (const GlyphImage& glyph : glyphs) {
+            FillClipped(*surface, RECT{pen, y, pen + glyph.cellWidth, y + glyph.cellHeight}, context->background);
+            pen += glyph.cellWidth;
+        }
+    }
+    int pen = x;
+    for (const GlyphImage& glyph : glyphs) {
+        DrawCoverage(*surface, pen, y, glyph, context->text);
+        pen += glyph.cellWidth;
+    }
+    return TRUE;
+}

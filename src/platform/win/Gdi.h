@@ -1,0 +1,202 @@
+#pragma once
+/// GDI as the program uses it: device contexts, bitmaps, brushes, pens, fonts and the
+/// default palette. A memory device context owns a bitmap of 32-bit pixels held as
+/// 0x00BBGGRR; a window device context stands for the screen and carries only its
+/// pixel format, since the window layer draws the windows. Fonts are realised through
+/// fontconfig and rasterised with FreeType (RealizedFont.h). Face names are UTF-8.
+///
+/// Handles are plain pointers to the objects behind them: a handle must not be used
+/// after DeleteObject or DeleteDC has released it.
+
+#include "WinTypes.h"
+
+struct HDC__;
+struct HBITMAP__;
+struct HBRUSH__;
+struct HPEN__;
+struct HFONT__;
+struct HPALETTE__;
+
+/// A device context.
+using HDC = HDC__*;
+/// Any object that is selected into a device context.
+using HGDIOBJ = void*;
+using HBITMAP = HBITMAP__*;
+using HBRUSH = HBRUSH__*;
+using HPEN = HPEN__*;
+using HFONT = HFONT__*;
+using HPALETTE = HPALETTE__*;
+
+/// Stock objects that GetStockObject hands out.
+constexpr int WHITE_BRUSH = 0;
+constexpr int BLACK_BRUSH = 4;
+constexpr int NULL_BRUSH = 5;
+constexpr int HOLLOW_BRUSH = NULL_BRUSH;
+constexpr int BLACK_PEN = 7;
+constexpr int SYSTEM_FONT = 13;
+constexpr int DEFAULT_PALETTE = 15;
+
+/// Background modes.
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+
+/// Pen styles.
+constexpr int PS_SOLID = 0;
+
+/// Font weights.
+constexpr LONG FW_DONTCARE = 0;
+constexpr LONG FW_NORMAL = 400;
+constexpr LONG FW_BOLD = 700;
+
+/// Character sets of a font.
+constexpr BYTE ANSI_CHARSET = 0;
+constexpr BYTE DEFAULT_CHARSET = 1;
+constexpr BYTE SHIFTJIS_CHARSET = 128;
+constexpr BYTE HANGEUL_CHARSET = 129;
+constexpr BYTE GB2312_CHARSET = 134;
+constexpr BYTE CHINESEBIG5_CHARSET = 136;
+
+/// Output quality of a font: only the default is supported, since fontconfig decides.
+constexpr BYTE DEFAULT_QUALITY = 0;
+
+/// Room for a face name in LOGFONTA, its terminating NUL included.
+constexpr int LF_FACESIZE = 32;
+
+/// LOGFONTA: the description a font is created from.
+struct LOGFONTA {
+    LONG lfHeight;
+    LONG lfWidth;
+    LONG lfEscapement;
+    LONG lfOrientation;
+    LONG lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    char lfFaceName[LF_FACESIZE];
+};
+
+/// TEXTMETRICA: the metrics of the font selected into a device context, in pixels.
+struct TEXTMETRICA {
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    LONG tmOverhang;
+    LONG tmDigitizedAspectX;
+    LONG tmDigitizedAspectY;
+    BYTE tmFirstChar;
+    BYTE tmLastChar;
+    BYTE tmDefaultChar;
+    BYTE tmBreakChar;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+};
+
+/// GetDC: a device context for the window (the screen when `window` is null). It has
+/// the screen's pixel format, so compatible memory device contexts and bitmaps can be
+/// made from it; this layer neither draws on it nor reads its pixels.
+HDC GetDC(HWND window);
+
+/// ReleaseDC: gives back a device context from GetDC. 1 when released, else 0.
+int ReleaseDC(HWND window, HDC dc);
+
+/// CreateCompatibleDC: a memory device context with the pixel format of `dc` (of the
+/// screen when null). It starts with GDI's defaults: the 1 × 1 monochrome stock bitmap,
+/// the white brush, the black pen, the system font, the default palette, a white
+/// background in opaque mode and black text.
+HDC CreateCompatibleDC(HDC dc);
+
+/// DeleteDC: deselects every object from a device context and deletes it. Objects that
+/// were selected into it stay alive; the caller deletes its own.
+BOOL DeleteDC(HDC dc);
+
+/// CreateCompatibleBitmap: a bitmap of width × height in the pixel format of `dc`,
+/// cleared to black. A window device context and a memory device context holding a
+/// 32-bit bitmap give 32 bits per pixel. Null for a size below 1 × 1, for a memory
+/// device context still holding its monochrome stock bitmap (this layer draws no
+/// monochrome bitmaps), and when the memory cannot be had.
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+
+/// CreateSolidBrush: a brush of one colour.
+HBRUSH CreateSolidBrush(COLORREF color);
+
+/// CreatePen: a pen; only PS_SOLID is supported (null for any other style).
+HPEN CreatePen(int style, int width, COLORREF color);
+
+/// CreateFontIndirectA: a font as `logFont` describes it; it is realised when first
+/// drawn with or measured. Heights follow GDI: negative is the character (em) height,
+/// positive the cell height. Null for what this layer does not support: a zero height,
+/// a width, escapement or orientation, underline, strike-out, or a quality other than
+/// the default.
+HFONT CreateFontIndirectA(const LOGFONTA* logFont);
+
+/// GetStockObject: one of the stock objects above; null for another index.
+HGDIOBJ GetStockObject(int index);
+
+/// DeleteObject: deletes a bitmap, brush, pen or font. Fails (FALSE) for an object that
+/// is selected into a device context; deleting a stock object does nothing.
+BOOL DeleteObject(HGDIOBJ object);
+
+/// SelectObject: selects a bitmap, brush, pen or font into `dc` and returns the object
+/// of that kind that it replaces. Null on failure: a bitmap goes only into a memory
+/// device context and into one at a time; a palette goes through SelectPalette.
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+
+/// SelectPalette: selects a palette into `dc` and returns the one it replaces. A null
+/// palette is refused (null answer) and the device context keeps its own.
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
+
+/// SetBkColor: the colour that opaque text cells are filled with; returns the old one
+/// (CLR_INVALID on failure).
+COLORREF SetBkColor(HDC dc, COLORREF color);
+
+/// GetBkColor: the background colour of `dc` (CLR_INVALID on failure).
+COLORREF GetBkColor(HDC dc);
+
+/// SetBkMode: OPAQUE or TRANSPARENT; returns the old mode, 0 on failure.
+int SetBkMode(HDC dc, int mode);
+
+/// GetBkMode: the background mode of `dc`, 0 on failure.
+int GetBkMode(HDC dc);
+
+/// SetTextColor: the colour text is drawn in; returns the old one (CLR_INVALID on failure).
+COLORREF SetTextColor(HDC dc, COLORREF color);
+
+/// GetTextColor: the text colour of `dc` (CLR_INVALID on failure).
+COLORREF GetTextColor(HDC dc);
+
+/// FillRect: fills `rect` (right and bottom excluded) with `brush`, clipped to the
+/// bitmap of the memory device context; a hollow brush fills nothing.
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+
+/// GetPixel: the colour of the pixel at (x, y) as 0x00BBGGRR, or CLR_INVALID outside
+/// the bitmap (and on a window device context).
+COLORREF GetPixel(HDC dc, int x, int y);
+
+/// GetTextMetricsA: the metrics of the font selected into `dc`. tmAscent and tmDescent
+/// come from the font's Windows metrics (OS/2 usWinAscent and usWinDescent, else hhea),
+/// tmHeight is their sum, tmMaxCharWidth the largest advance. FALSE when the font
+/// cannot be realised.
+BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
+
+/// TextOutA: draws `count` bytes of ANSI text, converted from the ANSI code page, in the
+/// text colour with the first character cell's top-left at (x, y); in opaque mode the
+/// cells are filled with the background colour first. In a face whose name begins with
+/// "@", double-byte characters take their vertical alternates and are turned 90 degrees
+/// counter-clockwise, the turned cell's top-left at the pen position; single-byte
+/// characters are drawn as in the horizontal face. A character the face has no glyph
+/// for is drawn as the face's missing-glyph shape. FALSE when the bytes do not convert
+/// or the font cannot be realised or drawn; nothing is drawn then.
+BOOL TextOutA(HDC dc, int x, int y, const char* text, int count);

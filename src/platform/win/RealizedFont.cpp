@@ -1,0 +1,381 @@
+#include "RealizedFont.h"
+
+#include "CodePage.h"
+#include "FontSubstitution.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_BITMAP_H
+#include FT_DRIVER_H
+#include FT_MODULE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+#include <hb-ft.h>
+#include <hb-ot.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+/// The language whose faces stand in when no face has the asked name.
+const char* LanguageOfCharset(BYTE charset)
+{
+    if (charset == 1) { // DEFAULT_CHARSET: that of the ANSI code page
+        switch (GetACP()) {
+        case 932: charset = 128; break;
+        case 936: charset = 134; break;
+        case 949: charset = 129; break;
+        case 950: charset = 136; break;
+        default: charset = 0; break;
+        }
+    }
+    switch (charset) {
+    case 0: return "en";
+    case 128: return "ja";
+    case 129: return "ko";
+    case 134: return "zh-cn";
+    case 136: return "zh-tw";
+    default: return nullptr;
+    }
+}
+
+/// Asks fontconfig for the face of `family` at `pixelSize`; the answer carries the
+/// rendering settings for that face and size. Null when there is none.
+FcPattern* MatchFace(const std::string& family, const FontRequest& request, double pixelSize)
+{
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr)
+        return nullptr;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(request.weight == 0 ? 400 : request.weight));
+    FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelSize);
+    if (const char* lang = LanguageOfCharset(request.charset))
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
+    FcPattern* match = nullptr;
+    if (FcConfigSubstitute(nullptr, pattern, FcMatchPattern)) {
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        match = FcFontMatch(nullptr, pattern, &result);
+    }
+    FcPatternDestroy(pattern);
+    return match;
+}
+
+bool BoolOf(FcPattern* match, const char* object, bool fallback)
+{
+    FcBool value;
+    return FcPatternGetBool(match, object, 0, &value) == FcResultMatch ? value != FcFalse : fallback;
+}
+
+/// The Windows line metrics of a face in font units: ascent and descent (OS/2
+/// usWinAscent and usWinDescent, else hhea), and the line gap beyond them.
+struct LineUnits {
+    long ascent;
+    long descent;
+    long externalGap;
+};
+
+LineUnits LineUnitsOf(FT_Face face)
+{
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+    LineUnits units{face->ascender, -face->descender, 0};
+    if (hhea != nullptr) {
+        units.ascent = hhea->Ascender;
+        units.descent = -hhea->Descender;
+    }
+    if (os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+        units.ascent = os2->usWinAscent;
+        units.descent = os2->usWinDescent;
+    }
+    if (hhea != nullptr) {
+        // GDI's external leading: what hhea's line spacing gives beyond the Windows cell.
+        const long hheaLine = hhea->Ascender - hhea->Descender + hhea->Line_Gap;
+        units.externalGap = std::max(0L, hheaLine - (units.ascent + units.descent));
+    }
+    return units;
+}
+
+/// The coverage of a rendered FreeType bitmap, 0 to 255, row by row from the top.
+bool CopyCoverage(FT_Library library, const FT_Bitmap& bitmap, GlyphImage& image)
+{
+    image.width = static_cast<int>(bitmap.width);
+    image.height = static_cast<int>(bitmap.rows);
+    image.coverage.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
+    if (image.coverage.empty())
+        return true;
+    FT_Bitmap gray;
+    FT_Bitmap_Init(&gray);
+    const FT_Bitmap* source = &bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
+        if (FT_Bitmap_Convert(library, &bitmap, &gray, 1) != 0) {
+            FT_Bitmap_Done(library, &gray);
+            return false;
+        }
+        source = &gray;
+    }
+    // A negative pitch means the rows are stored bottom row first.
+    const long pitch = source->pitch;
+    const unsigned char* top = source->buffer + (pitch < 0 ? -pitch * static_cast<long>(source->rows - 1) : 0);
+    const int levels = source->pixel_mode == FT_PIXEL_MODE_MONO ? 2 : std::max(2, static_cast<int>(source->num_grays));
+    for (int y = 0; y < image.height; ++y) {
+        const unsigned char* row = top + pitch * y;
+        std::uint8_t* out = image.coverage.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
+        for (int x = 0; x < image.width; ++x) {
+            if (source->pixel_mode == FT_PIXEL_MODE_MONO)
+                out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+            else if (levels == 256)
+                out[x] = row[x];
+            else
+                out[x] = static_cast<std::uint8_t>(row[x] * 255 / (levels - 1));
+        }
+    }
+    FT_Bitmap_Done(library, &gray);
+    return true;
+}
+
+/// Turns a rendered cell 90 degrees counter-clockwise: the cell's top edge becomes its
+/// left edge, so a point (u, v) of a cell `advance` wide goes to (v, advance - 1 - u).
+void TurnCounterClockwise(GlyphImage& image)
+{
+    GlyphImage turned;
+    turned.cellWidth = image.cellHeight;
+    turned.cellHeight = image.cellWidth;
+    turned.left = image.top;
+    turned.top = image.cellWidth - image.left - image.width;
+    turned.width = image.height;
+    turned.height = image.width;
+    turned.coverage.resize(image.coverage.size());
+    for (int j = 0; j < image.height; ++j) {
+        for (int i = 0; i < image.width; ++i) {
+            turned.coverage[static_cast<std::size_t>(image.width - 1 - i) * static_cast<std::size_t>(turned.width) + static_cast<std::size_t>(j)] =
+                image.coverage[static_cast<std::size_t>(j) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(i)];
+        }
+    }
+    image = std::move(turned);
+}
+
+} // namespace
+
+struct RealizedFont::Impl {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    hb_face_t* layout = nullptr;
+    std::vector<unsigned> verticalLookups;
+    FT_Int32 loadFlags = FT_LOAD_DEFAULT;
+    FT_Render_Mode renderMode = FT_RENDER_MODE_NORMAL;
+    bool embolden = false;
+    bool vertical = false;
+    int emHeight = 0;
+    FontMetrics metrics;
+    std::string file;
+
+    ~Impl()
+    {
+        if (layout != nullptr)
+            hb_face_destroy(layout);
+        if (face != nullptr)
+            FT_Done_Face(face);
+        if (library != nullptr)
+            FT_Done_FreeType(library);
+    }
+
+    /// Opens the face that `match` names, dropping any face opened before.
+    bool Open(FcPattern* match)
+    {
+        FcChar8* path = nullptr;
+        int index = 0;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) != FcResultMatch)
+            return false;
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        if (face != nullptr) {
+            FT_Done_Face(face);
+            face = nullptr;
+        }
+        file = reinterpret_cast<const char*>(path);
+        return FT_New_Face(library, file.c_str(), index, &face) == 0 && FT_IS_SCALABLE(face);
+    }
+
+    /// The em height for a GDI height: a negative height is the em height itself, a
+    /// positive one the cell height that the face's ascent and descent fill.
+    int EmHeightFor(int height) const
+    {
+        if (height < 0)
+            return -height;
+        const LineUnits units = LineUnitsOf(face);
+        const long cell = std::max(1L, units.ascent + units.descent);
+        return std::max(1, static_cast<int>(std::lround(static_cast<double>(height) * face->units_per_EM / static_cast<double>(cell))));
+    }
+
+    int Scale(long units) const
+    {
+        return static_cast<int>(std::lround(static_cast<double>(units) * emHeight / face->units_per_EM));
+    }
+
+    /// Takes the rendering settings from fontconfig's answer.
+    void Configure(FcPattern* match)
+    {
+        const bool antialias = BoolOf(match, FC_ANTIALIAS, true);
+        const bool hinting = BoolOf(match, FC_HINTING, true);
+        int hintStyle = FC_HINT_FULL;
+        FcPatternGetInteger(match, FC_HINT_STYLE, 0, &hintStyle);
+        loadFlags = FT_LOAD_DEFAULT;
+        if (!BoolOf(match, FC_EMBEDDED_BITMAP, true))
+            loadFlags |= FT_LOAD_NO_BITMAP;
+        if (!hinting || hintStyle == FC_HINT_NONE) {
+            loadFlags |= FT_LOAD_NO_HINTING;
+        } else {
+            if (BoolOf(match, FC_AUTOHINT, false))
+                loadFlags |= FT_LOAD_FORCE_AUTOHINT;
+            if (!antialias)
+                loadFlags |= FT_LOAD_TARGET_MONO;
+            else if (hintStyle == FC_HINT_SLIGHT)
+                loadFlags |= FT_LOAD_TARGET_LIGHT;
+            else
+                loadFlags |= FT_LOAD_TARGET_NORMAL;
+        }
+        renderMode = antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
+        embolden = BoolOf(match, FC_EMBOLDEN, false);
+        FcMatrix* slant = nullptr;
+        if (FcPatternGetMatrix(match, FC_MATRIX, 0, &slant) == FcResultMatch && slant != nullptr) {
+            FT_Matrix matrix{static_cast<FT_Fixed>(std::lround(slant->xx * 65536.0)), static_cast<FT_Fixed>(std::lround(slant->xy * 65536.0)),
+                             static_cast<FT_Fixed>(std::lround(slant->yx * 65536.0)), static_cast<FT_Fixed>(std::lround(slant->yy * 65536.0))};
+            FT_Set_Transform(face, &matrix, nullptr);
+        }
+    }
+
+    /// How far FreeType's emboldening widens a glyph, in 26.6 pixels.
+    FT_Pos EmboldenStrength() const
+    {
+        return FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24;
+    }
+
+    void Measure()
+    {
+        const LineUnits units = LineUnitsOf(face);
+        metrics.ascent = Scale(units.ascent);
+        metrics.descent = Scale(units.descent);
+        metrics.height = metrics.ascent + metrics.descent;
+        metrics.internalLeading = metrics.height - emHeight;
+        metrics.externalLeading = Scale(units.externalGap);
+        const int widen = embolden ? static_cast<int>(std::lround(EmboldenStrength() / 64.0)) : 0;
+        metrics.maxCharWidth = Scale(face->max_advance_width) + widen;
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        if (os2 != nullptr && os2->version != 0xFFFF && os2->xAvgCharWidth > 0) {
+            metrics.aveCharWidth = Scale(os2->xAvgCharWidth) + widen;
+        } else {
+            FT_Fixed advance = 0;
+            const FT_UInt x = FT_Get_Char_Index(face, 'x');
+            metrics.aveCharWidth = (x != 0 && FT_Get_Advance(face, x, FT_LOAD_NO_SCALE, &advance) == 0) ? Scale(advance) + widen : metrics.maxCharWidth;
+        }
+    }
+
+    /// Collects the GSUB lookups of the vert and vrt2 features, in lookup order.
+    void CollectVerticalLookups()
+    {
+        layout = hb_ft_face_create_referenced(face);
+        hb_set_t* lookups = hb_set_create();
+        const hb_tag_t features[] = {HB_TAG('v', 'e', 'r', 't'), HB_TAG('v', 'r', 't', '2'), HB_TAG_NONE};
+        hb_ot_layout_collect_lookups(layout, HB_OT_TAG_GSUB, nullptr, nullptr, features, lookups);
+        for (hb_codepoint_t i = HB_SET_VALUE_INVALID; hb_set_next(lookups, &i);)
+            verticalLookups.push_back(i);
+        hb_set_destroy(lookups);
+    }
+
+    /// The vertical alternate of a glyph: the first substitution that a vert or vrt2
+    /// lookup makes for it, else the glyph itself.
+    FT_UInt VerticalAlternate(FT_UInt glyph) const
+    {
+        for (unsigned lookup : verticalLookups) {
+            hb_codepoint_t alternate = 0;
+            unsigned count = 1;
+            if (hb_ot_layout_lookup_get_glyph_alternates(layout, lookup, glyph, 0, &count, &alternate) > 0 && count > 0)
+                return alternate;
+        }
+        return glyph;
+    }
+};
+
+RealizedFont::RealizedFont(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+RealizedFont::~RealizedFont() = default;
+
+std::unique_ptr<RealizedFont> RealizedFont::Realize(const FontRequest& request)
+{
+    if (request.height == 0)
+        return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->vertical = !request.faceName.empty() && request.faceName.front() == '@';
+    const std::string family = SubstituteFaceName(impl->vertical ? std::string_view(request.faceName).substr(1) : std::string_view(request.faceName));
+    if (FT_Init_FreeType(&impl->library) != 0)
+        return nullptr;
+    // Pin what FREETYPE_PROPERTIES could otherwise change, so that every process draws
+    // the same pixels.
+    FT_UInt interpreter = TT_INTERPRETER_VERSION_40;
+    FT_Property_Set(impl->library, "truetype", "interpreter-version", &interpreter);
+    FT_Bool noDarkening = 1;
+    for (const char* module : {"autofitter", "cff", "type1", "t1cid"})
+        FT_Property_Set(impl->library, module, "no-stem-darkening", &noDarkening);
+
+    FcPattern* match = MatchFace(family, request, std::abs(static_cast<double>(request.height)));
+    if (match == nullptr)
+        return nullptr;
+    bool ok = impl->Open(match);
+    if (ok && request.height > 0) {
+        // The rendering settings depend on the em height, known only now.
+        const int em = impl->EmHeightFor(request.height);
+        FcPatternDestroy(match);
+        match = MatchFace(family, request, em);
+        ok = match != nullptr && impl->Open(match);
+    }
+    if (ok) {
+        impl->emHeight = impl->EmHeightFor(request.height);
+        ok = FT_Set_Pixel_Sizes(impl->face, 0, static_cast<FT_UInt>(impl->emHeight)) == 0;
+    }
+    if (ok)
+        impl->Configure(match);
+    if (match != nullptr)
+        FcPatternDestroy(match);
+    if (!ok)
+        return nullptr;
+    impl->Measure();
+    if (impl->vertical)
+        impl->CollectVerticalLookups();
+    return std::unique_ptr<RealizedFont>(new RealizedFont(std::move(impl)));
+}
+
+const FontMetrics& RealizedFont::Metrics() const { return impl_->metrics; }
+
+bool RealizedFont::IsVertical() const { return impl_->vertical; }
+
+const std::string& RealizedFont::FilePath() const { return impl_->file; }
+
+bool RealizedFont::Render(char32_t codePoint, bool sideways, GlyphImage& image)
+{
+    FT_Face face = impl_->face;
+    FT_UInt glyph = FT_Get_Char_Index(face, codePoint);
+    if (sideways)
+        glyph = impl_->VerticalAlternate(glyph);
+    if (FT_Load_Glyph(face, glyph, impl_->loadFlags) != 0)
+        return false;
+    FT_GlyphSlot slot = face->glyph;
+    if (impl_->embolden)
+        FT_GlyphSlot_Embolden(slot);
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, impl_->renderMode) != 0)
+        return false;
+    if (!CopyCoverage(impl_->library, slot->bitmap, image))
+        return false;
+    image.cellWidth = static_cast<int>((slot->advance.x + 32) >> 6);
+    image.cellHeight = impl_->metrics.height;
+    image.left = slot->bitmap_left;
+    image.top = impl_->metrics.ascent - slot->bitmap_top;
+    if (sideways)
+        TurnCounterClockwise(image);
+    return true;
+}

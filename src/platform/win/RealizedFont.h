@@ -1,0 +1,88 @@
+#pragma once
+/// A GDI font made real: the face that fontconfig picks for a font request, opened with
+/// FreeType at the request's pixel size and rendered with the antialias, hinting,
+/// embedded-bitmap and synthetic bold and oblique settings that fontconfig gives for that
+/// face and size. FreeType, fontconfig and HarfBuzz stay behind this header.
+///
+/// Glossary. Em height: the pixel size the face is scaled to. Cell: the box a character
+/// occupies when drawn, its advance wide and ascent + descent high, the baseline at the
+/// ascent. Coverage: how much of a pixel the glyph covers, 0 to 255.
+
+#include "WinTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+/// What a font is asked for as: the fields of a LOGFONTA that choose the face and size.
+struct FontRequest {
+    /// Face name, UTF-8; a leading "@" asks for the vertical form of the face.
+    std::string faceName;
+    /// GDI's convention: negative is the em height in pixels, positive the cell height.
+    int height = 0;
+    /// 1 to 1000 (400 regular, 700 bold); 0 means regular.
+    int weight = 0;
+    /// Whether an italic is asked for.
+    bool italic = false;
+    /// GDI character set; its language picks a face when the name matches none.
+    BYTE charset = 1;
+};
+
+/// The font's cell metrics in pixels, as TEXTMETRICA carries them.
+struct FontMetrics {
+    int height = 0;
+    int ascent = 0;
+    int descent = 0;
+    int internalLeading = 0;
+    int externalLeading = 0;
+    int aveCharWidth = 0;
+    int maxCharWidth = 0;
+};
+
+/// One character rendered into its cell.
+struct GlyphImage {
+    /// Width of the cell: how far the pen moves on.
+    int cellWidth = 0;
+    /// Height of the cell.
+    int cellHeight = 0;
+    /// Position of the coverage's first column and row in the cell (may lie outside it).
+    int left = 0;
+    int top = 0;
+    /// Size of the coverage.
+    int width = 0;
+    int height = 0;
+    /// width × height values, row by row from the top.
+    std::vector<std::uint8_t> coverage;
+};
+
+/// A realised font: one face at one size with its rendering settings.
+class RealizedFont {
+public:
+    /// Realises `request`; null when fontconfig offers no face, the face is not
+    /// scalable, or FreeType cannot open it.
+    static std::unique_ptr<RealizedFont> Realize(const FontRequest& request);
+    ~RealizedFont();
+    RealizedFont(const RealizedFont&) = delete;
+    RealizedFont& operator=(const RealizedFont&) = delete;
+
+    /// The cell metrics.
+    const FontMetrics& Metrics() const;
+
+    /// Whether the face was asked for in its vertical form ("@").
+    bool IsVertical() const;
+
+    /// The font file that fontconfig chose.
+    const std::string& FilePath() const;
+
+    /// Renders the character `codePoint` into `image`. Sideways: the glyph takes the
+    /// face's vertical alternate (OpenType vert/vrt2) and the whole cell is turned 90
+    /// degrees counter-clockwise, so the cell becomes the cell height wide and the
+    /// advance high. False when FreeType fails on the glyph.
+    bool Render(char32_t codePoint, bool sideways, GlyphImage& image);
+
+private:
+    struct Impl;
+    explicit RealizedFont(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
