@@ -2,6 +2,9 @@
 
 #include "SysUtils.h"
 
+#include <algorithm>
+#include <cstring>
+
 COLORREF ColorToRGB(TColor color)
 {
     if (static_cast<std::uint32_t>(color) & 0x80000000u) {
@@ -20,9 +23,57 @@ int TFont::Size() const
     return -MulDiv(height_, 72, PixelsPerInch);
 }
 
+TFont::TFont(const TFont& other)
+    : name_(other.name_), height_(other.height_), style_(other.style_), charset_(other.charset_), color_(other.color_)
+{
+}
+
+TFont& TFont::operator=(const TFont& other)
+{
+    if (this != &other)
+        Assign(other);
+    return *this;
+}
+
+TFont::~TFont()
+{
+    if (handle_ != nullptr)
+        DeleteObject(handle_);
+}
+
+void TFont::SetName(const std::string& name)
+{
+    name_ = name;
+    Changed();
+}
+
+void TFont::SetHeight(int height)
+{
+    height_ = height;
+    Changed();
+}
+
 void TFont::SetSize(int points)
 {
-    height_ = -MulDiv(points, PixelsPerInch, 72);
+    SetHeight(-MulDiv(points, PixelsPerInch, 72));
+}
+
+void TFont::SetStyle(TFontStyles style)
+{
+    style_ = style;
+    Changed();
+}
+
+void TFont::SetCharset(BYTE charset)
+{
+    charset_ = charset;
+    Changed();
+}
+
+void TFont::SetColor(TColor color)
+{
+    color_ = color;
+    Changed();
 }
 
 void TFont::Assign(const TFont& other)
@@ -32,4 +83,170 @@ void TFont::Assign(const TFont& other)
     style_ = other.style_;
     charset_ = other.charset_;
     color_ = other.color_;
+    Changed();
+}
+
+void TFont::Changed()
+{
+    if (onChange_)
+        onChange_();
+    if (handle_ != nullptr) {
+        DeleteObject(handle_);
+        handle_ = nullptr;
+    }
+}
+
+HFONT TFont::Handle()
+{
+    if (handle_ == nullptr) {
+        LOGFONTA lf{};
+        lf.lfHeight = height_;
+        lf.lfWeight = (style_ & fsBold) ? FW_BOLD : FW_NORMAL;
+        lf.lfItalic = (style_ & fsItalic) ? 1 : 0;
+        lf.lfUnderline = (style_ & fsUnderline) ? 1 : 0;
+        lf.lfStrikeOut = (style_ & fsStrikeOut) ? 1 : 0;
+        lf.lfCharSet = charset_;
+        lf.lfQuality = DEFAULT_QUALITY;
+        // The face name is cut to the room LOGFONTA has, never inside a UTF-8 sequence.
+        std::size_t length = std::min<std::size_t>(name_.size(), LF_FACESIZE - 1);
+        while (length > 0 && length < name_.size() && (static_cast<unsigned char>(name_[length]) & 0xC0) == 0x80)
+            --length;
+        std::memcpy(lf.lfFaceName, name_.data(), length);
+        handle_ = CreateFontIndirectA(&lf);
+    }
+    return handle_;
+}
+
+TBrush::~TBrush()
+{
+    if (handle_ != nullptr)
+        DeleteObject(handle_);
+}
+
+void TBrush::SetColor(TColor color)
+{
+    color_ = color;
+    if (onChange_)
+        onChange_();
+    if (handle_ != nullptr) {
+        DeleteObject(handle_);
+        handle_ = nullptr;
+    }
+}
+
+HBRUSH TBrush::Handle()
+{
+    if (handle_ == nullptr)
+        handle_ = CreateSolidBrush(ColorToRGB(color_));
+    return handle_;
+}
+
+TPen::~TPen()
+{
+    if (handle_ != nullptr)
+        DeleteObject(handle_);
+}
+
+void TPen::SetColor(TColor color)
+{
+    color_ = color;
+    if (onChange_)
+        onChange_();
+    if (handle_ != nullptr) {
+        DeleteObject(handle_);
+        handle_ = nullptr;
+    }
+}
+
+HPEN TPen::Handle()
+{
+    if (handle_ == nullptr)
+        handle_ = CreatePen(PS_SOLID, 1, ColorToRGB(color_));
+    return handle_;
+}
+
+TCanvas::TCanvas()
+{
+    // A change to one of the canvas's objects takes it out of the device context, so
+    // that the next use realises the new one and the old GDI object can be deleted.
+    font_.SetOnChange([this] {
+        if (state_ & FontValid) {
+            SelectObject(handle_, GetStockObject(SYSTEM_FONT));
+            state_ &= ~FontValid;
+        }
+    });
+    brush_.SetOnChange([this] {
+        if (state_ & BrushValid) {
+            SelectObject(handle_, GetStockObject(HOLLOW_BRUSH));
+            state_ &= ~BrushValid;
+        }
+    });
+    pen_.SetOnChange([this] {
+        if (state_ & PenValid) {
+            SelectObject(handle_, GetStockObject(BLACK_PEN));
+            state_ &= ~PenValid;
+        }
+    });
+}
+
+TCanvas::~TCanvas()
+{
+    SetHandle(nullptr);
+}
+
+void TCanvas::SetHandle(HDC dc)
+{
+    if (dc == handle_)
+        return;
+    if (handle_ != nullptr)
+        DeselectHandles();
+    handle_ = dc;
+    state_ = dc != nullptr ? static_cast<unsigned>(HandleValid) : 0u;
+}
+
+void TCanvas::DeselectHandles()
+{
+    SelectObject(handle_, GetStockObject(BLACK_PEN));
+    SelectObject(handle_, GetStockObject(HOLLOW_BRUSH));
+    SelectObject(handle_, GetStockObject(SYSTEM_FONT));
+    state_ &= ~(FontValid | PenValid | BrushValid);
+}
+
+void TCanvas::RequiredState(unsigned required)
+{
+    const unsigned needed = required & ~state_;
+    if (needed == 0)
+        return;
+    if (needed & HandleValid)
+        throw Exception("Canvas does not allow drawing");
+    if (needed & FontValid) {
+        SelectObject(handle_, font_.Handle());
+        SetTextColor(handle_, ColorToRGB(font_.Color()));
+    }
+    if (needed & PenValid)
+        SelectObject(handle_, pen_.Handle());
+    if (needed & BrushValid) {
+        SelectObject(handle_, brush_.Handle());
+        SetBkColor(handle_, ColorToRGB(brush_.Color()));
+        SetBkMode(handle_, OPAQUE);
+    }
+    state_ |= needed;
+}
+
+HDC TCanvas::Handle()
+{
+    RequiredState(HandleValid | FontValid | PenValid | BrushValid);
+    return handle_;
+}
+
+void TCanvas::FillRect(const RECT& rect)
+{
+    RequiredState(HandleValid | BrushValid);
+    ::FillRect(handle_, &rect, brush_.Handle());
+}
+
+COLORREF TCanvas::Pixels(int x, int y)
+{
+    RequiredState(HandleValid);
+    return GetPixel(handle_, x, y);
 }

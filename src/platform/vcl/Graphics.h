@@ -1,10 +1,12 @@
 #pragma once
-/// The class library's graphics objects without Qt: TFont (and, with the GDI stand-in,
-/// TCanvas). Font names are UTF-8.
+/// The class library's graphics objects without Qt: TFont, TBrush, TPen and TCanvas
+/// over the GDI stand-in. Font names are UTF-8.
 
+#include "Gdi.h"
 #include "WinTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 /// TColor: a COLORREF, or a system colour (0x80000000 | index) resolved when realised.
@@ -17,52 +19,158 @@ constexpr TColor clBtnFace = static_cast<TColor>(0x8000000F);
 /// ColorToRGB: resolves a system colour to its COLORREF in the usual colour scheme.
 COLORREF ColorToRGB(TColor color);
 
-/// Character sets of a font, as GDI numbers them.
-constexpr BYTE ANSI_CHARSET = 0;
-constexpr BYTE DEFAULT_CHARSET = 1;
-constexpr BYTE SHIFTJIS_CHARSET = 128;
-constexpr BYTE HANGEUL_CHARSET = 129;
-constexpr BYTE GB2312_CHARSET = 134;
-constexpr BYTE CHINESEBIG5_CHARSET = 136;
-
 /// TFontStyles: a set of fsBold, fsItalic, fsUnderline, fsStrikeOut.
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = unsigned;
 
-/// TFont: face name, height, style, character set and colour of a font.
+/// TFont: face name, height, style, character set and colour of a font, and the GDI
+/// font made from them.
 class TFont {
 public:
     /// The resolution that sizes in points are converted at: the layout resolution.
     static constexpr int PixelsPerInch = 96;
 
+    TFont() = default;
+    /// Copies the properties; the copy makes its own GDI font when asked for one.
+    TFont(const TFont& other);
+    TFont& operator=(const TFont& other);
+    /// Deletes the GDI font.
+    ~TFont();
+
     const std::string& Name() const { return name_; }
-    void SetName(const std::string& name) { name_ = name; }
+    void SetName(const std::string& name);
 
     /// Height in pixels, GDI's sign convention: negative is the character height,
     /// positive the cell height.
     int Height() const { return height_; }
-    void SetHeight(int height) { height_ = height; }
+    void SetHeight(int height);
 
     /// Size in points: -Height × 72 ÷ PixelsPerInch, rounded.
     int Size() const;
     void SetSize(int points);
 
     TFontStyles Style() const { return style_; }
-    void SetStyle(TFontStyles style) { style_ = style; }
+    void SetStyle(TFontStyles style);
 
     BYTE Charset() const { return charset_; }
-    void SetCharset(BYTE charset) { charset_ = charset; }
+    void SetCharset(BYTE charset);
 
     TColor Color() const { return color_; }
-    void SetColor(TColor color) { color_ = color; }
+    void SetColor(TColor color);
 
     /// Assign: takes over every property of `other`.
     void Assign(const TFont& other);
 
+    /// Handle: the GDI font of Name, Height, Style and Charset, made on first use and
+    /// made anew after any of them changes. Null when GDI refuses the font (underline
+    /// and strike-out are not supported).
+    HFONT Handle();
+
+    /// Called after any property changes, before the old GDI font is deleted; the canvas
+    /// that owns the font deselects it here.
+    void SetOnChange(std::function<void()> handler) { onChange_ = std::move(handler); }
+
 private:
+    /// Tells the owner and drops the GDI font, which no longer matches.
+    void Changed();
+
     std::string name_ = "ＭＳ Ｐゴシック";
     int height_ = -12;
     TFontStyles style_ = 0;
     BYTE charset_ = DEFAULT_CHARSET;
     TColor color_ = clWindowText;
+    HFONT handle_ = nullptr;
+    std::function<void()> onChange_;
+};
+
+/// TBrush: a solid brush of one colour, as a canvas fills with.
+class TBrush {
+public:
+    TBrush() = default;
+    TBrush(const TBrush&) = delete;
+    TBrush& operator=(const TBrush&) = delete;
+    /// Deletes the GDI brush.
+    ~TBrush();
+
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+
+    /// Handle: the GDI brush of Color, made on first use and anew after a change.
+    HBRUSH Handle();
+
+    /// Called after Color changes, before the old GDI brush is deleted.
+    void SetOnChange(std::function<void()> handler) { onChange_ = std::move(handler); }
+
+private:
+    TColor color_ = clWhite;
+    HBRUSH handle_ = nullptr;
+    std::function<void()> onChange_;
+};
+
+/// TPen: a solid pen one pixel wide, as a canvas draws lines with.
+class TPen {
+public:
+    TPen() = default;
+    TPen(const TPen&) = delete;
+    TPen& operator=(const TPen&) = delete;
+    /// Deletes the GDI pen.
+    ~TPen();
+
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+
+    /// Handle: the GDI pen of Color, made on first use and anew after a change.
+    HPEN Handle();
+
+    /// Called after Color changes, before the old GDI pen is deleted.
+    void SetOnChange(std::function<void()> handler) { onChange_ = std::move(handler); }
+
+private:
+    TColor color_ = clBlack;
+    HPEN handle_ = nullptr;
+    std::function<void()> onChange_;
+};
+
+/// TCanvas: a drawing surface over a device context that it does not own. The canvas
+/// selects its own font, pen and brush into the device context when they are first
+/// needed (all three on the first fetch of Handle) and selects the stock objects back
+/// when it lets go of the device context.
+class TCanvas {
+public:
+    TCanvas();
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+    /// Lets go of the device context (SetHandle(nullptr)); does not delete it.
+    ~TCanvas();
+
+    /// Handle: the device context, with the canvas's font (its colour as the text
+    /// colour), pen and brush (its colour as the background colour, opaque mode)
+    /// selected into it. Throws Exception when the canvas has no device context.
+    HDC Handle();
+
+    /// SetHandle: attaches the canvas to `dc`, first selecting the stock pen, brush and
+    /// font back into the device context it held before.
+    void SetHandle(HDC dc);
+
+    TFont& Font() { return font_; }
+    TBrush& Brush() { return brush_; }
+    TPen& Pen() { return pen_; }
+
+    /// FillRect: fills `rect` (right and bottom excluded) with the brush.
+    void FillRect(const RECT& rect);
+
+    /// Pixels[x][y]: the colour at (x, y), CLR_INVALID outside the bitmap.
+    COLORREF Pixels(int x, int y);
+
+private:
+    enum State : unsigned { HandleValid = 1, FontValid = 2, PenValid = 4, BrushValid = 8 };
+    /// Realises what `required` names that is not realised yet.
+    void RequiredState(unsigned required);
+    void DeselectHandles();
+
+    HDC handle_ = nullptr;
+    unsigned state_ = 0;
+    TFont font_;
+    TBrush brush_;
+    TPen pen_;
 };
