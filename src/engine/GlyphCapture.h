@@ -1,0 +1,41 @@
+#pragma once
+/// Glyph capture: one character drawn on the glyph surface, its font's cell metrics
+/// read, and the surface scanned for the crop that its file will hold. The window's
+/// ExportGlyph and the command-line exporter both capture through here.
+
+#include "Gdi.h"
+#include "InkScan.h"
+
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+/// The glyph surface as the capture needs it.
+struct GlyphSurface {
+    /// Where the character cell's top-left corner goes.
+    int drawX;
+    int drawY;
+    /// Width of the surface.
+    int width;
+    /// The surface's background: the one colour that is not ink.
+    COLORREF backColor;
+};
+
+/// What a capture found.
+struct GlyphCapture {
+    /// The cell metrics of the font the character was drawn in.
+    TEXTMETRICA metrics;
+    /// The crop; nothing when the character left no ink in the scanned region.
+    std::optional<GlyphCrop> crop;
+};
+
+/// CaptureGlyph: on `dc`, which the caller has cleared to the background colour (in
+/// opaque mode) and selected the font into, draws `character` (ANSI bytes) with TextOutA
+/// at (drawX, drawY), reads the metrics with GetTextMetricsA and scans for ink with
+/// GetPixel. A horizontal font bounds the rows by tmHeight and the columns by
+/// tmMaxCharWidth; a vertical one (`vertical`) the other way round. Nothing when the
+/// font gives no metrics.
+std::optional<GlyphCapture> CaptureGlyph(HDC dc, bool vertical, std::string_view character, const GlyphSurface& surface);
+
+} // namespace engine
