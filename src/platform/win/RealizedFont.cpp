@@ -13,12 +13,12 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 #include <hb-ft.h>
-#include <hb-ot.h>
 #include <hb.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -166,8 +166,8 @@ void TurnCounterClockwise(GlyphImage& image)
 struct RealizedFont::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    hb_face_t* layout = nullptr;
-    std::vector<unsigned> verticalLookups;
+    hb_font_t* layout = nullptr;
+    hb_language_t language = HB_LANGUAGE_INVALID;
     FT_Int32 loadFlags = FT_LOAD_DEFAULT;
     FT_Render_Mode renderMode = FT_RENDER_MODE_NORMAL;
     bool embolden = false;
@@ -179,7 +179,7 @@ struct RealizedFont::Impl {
     ~Impl()
     {
         if (layout != nullptr)
-            hb_face_destroy(layout);
+            hb_font_destroy(layout);
         if (face != nullptr)
             FT_Done_Face(face);
         if (library != nullptr)
@@ -276,28 +276,41 @@ struct RealizedFont::Impl {
         }
     }
 
-    /// Collects the GSUB lookups of the vert and vrt2 features, in lookup order.
-    void CollectVerticalLookups()
+    /// Prepares the shaping that finds vertical alternates.
+    void PrepareVerticalForms(const char* language)
     {
-        layout = hb_ft_face_create_referenced(face);
-        hb_set_t* lookups = hb_set_create();
-        const hb_tag_t features[] = {HB_TAG('v', 'e', 'r', 't'), HB_TAG('v', 'r', 't', '2'), HB_TAG_NONE};
-        hb_ot_layout_collect_lookups(layout, HB_OT_TAG_GSUB, nullptr, nullptr, features, lookups);
-        for (hb_codepoint_t i = HB_SET_VALUE_INVALID; hb_set_next(lookups, &i);)
-            verticalLookups.push_back(i);
-        hb_set_destroy(lookups);
+        hb_face_t* tables = hb_ft_face_create_referenced(face);
+        layout = hb_font_create(tables);
+        hb_face_destroy(tables); // the font holds its own reference
+        this->language = hb_language_from_string(language != nullptr ? language : "und", -1);
     }
 
-    /// The vertical alternate of a glyph: the first substitution that a vert or vrt2
-    /// lookup makes for it, else the glyph itself.
-    FT_UInt VerticalAlternate(FT_UInt glyph) const
+    /// The glyph that vertical text shows for `codePoint`: shaped top to bottom with the
+    /// vert and vrt2 features and without the other substitutions that plain drawing
+    /// does not make. Nothing when the shaping gives other than one glyph.
+    std::optional<FT_UInt> VerticalGlyph(char32_t codePoint) const
     {
-        for (unsigned lookup : verticalLookups) {
-            hb_codepoint_t alternate = 0;
-            unsigned count = 1;
-            if (hb_ot_layout_lookup_get_glyph_alternates(layout, lookup, glyph, 0, &count, &alternate) > 0 && count > 0)
-                return alternate;
-        }
+        static const hb_feature_t features[] = {
+            {HB_TAG('v', 'e', 'r', 't'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+            {HB_TAG('v', 'r', 't', '2'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+            {HB_TAG('c', 'c', 'm', 'p'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+            {HB_TAG('l', 'o', 'c', 'l'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+            {HB_TAG('c', 'a', 'l', 't'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+            {HB_TAG('r', 'c', 'l', 't'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        };
+        hb_buffer_t* buffer = hb_buffer_create();
+        const hb_codepoint_t character = codePoint;
+        hb_buffer_add_codepoints(buffer, &character, 1, 0, 1);
+        hb_buffer_set_direction(buffer, HB_DIRECTION_TTB);
+        hb_buffer_set_language(buffer, language);
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(layout, buffer, features, sizeof features / sizeof features[0]);
+        unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+        std::optional<FT_UInt> glyph;
+        if (count == 1)
+            glyph = info[0].codepoint;
+        hb_buffer_destroy(buffer);
         return glyph;
     }
 };
@@ -346,7 +359,7 @@ std::unique_ptr<RealizedFont> RealizedFont::Realize(const FontRequest& request)
         return nullptr;
     impl->Measure();
     if (impl->vertical)
-        impl->CollectVerticalLookups();
+        impl->PrepareVerticalForms(LanguageOfCharset(request.charset));
     return std::unique_ptr<RealizedFont>(new RealizedFont(std::move(impl)));
 }
 
@@ -360,8 +373,10 @@ bool RealizedFont::Render(char32_t codePoint, bool sideways, GlyphImage& image)
 {
     FT_Face face = impl_->face;
     FT_UInt glyph = FT_Get_Char_Index(face, codePoint);
-    if (sideways)
-        glyph = impl_->VerticalAlternate(glyph);
+    if (sideways) {
+        if (const std::optional<FT_UInt> vertical = impl_->VerticalGlyph(codePoint))
+            glyph = *vertical;
+    }
     if (FT_Load_Glyph(face, glyph, impl_->loadFlags) != 0)
         return false;
     FT_GlyphSlot slot = face->glyph;
