@@ -1,0 +1,450 @@
+#include "BitmapFile.h"
+#include "CodePage.h"
+#include "FileWriter.h"
+#include "Gdi.h"
+#include "GlyphCapture.h"
+#include "GlyphName.h"
+#include "Graphics.h"
+#include "InkScan.h"
+#include "TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+/// A synthetic surface: white, with the pixels a test paints.
+struct Canvas {
+    int width;
+    int height;
+    std::vector<COLORREF> pixels;
+
+    Canvas(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w * h), kWhite) {}
+
+    void Set(int x, int y, COLORREF c) { pixels[static_cast<std::size_t>(y * width + x)] = c; }
+
+    PixelQuery Query() const
+    {
+        return [this](int x, int y) {
+            return (x < 0 || y < 0 || x >= width || y >= height) ? CLR_INVALID : pixels[static_cast<std::size_t>(y * width + x)];
+        };
+    }
+};
+
+std::uint32_t Read32(const std::vector<std::uint8_t>& b, std::size_t at)
+{
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+std::uint16_t Read16(const std::vector<std::uint8_t>& b, std::size_t at)
+{
+    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+} // namespace
+
+TEST(InkScan, FindsTheInkColumnsInTheDoubledRegion)
+{
+    struct Case {
+        const char* what;
+        int surfaceWidth, surfaceHeight;
+        std::vector<std::pair<int, int>> ink; // points painted grey-black
+        InkScanArea area;
+        std::optional<GlyphCrop> expected;
+    };
+    const std::vector<Case> cases{
+        {"ink in column 0", 20, 10, {{0, 3}, {4, 5}}, {0, 0, 4, 5, 20}, GlyphCrop{0, 0, 5, 4}},
+        {"one column wide", 20, 10, {{6, 0}, {6, 3}}, {0, 0, 4, 5, 20}, GlyphCrop{6, 0, 1, 4}},
+        {"ink in the last column", 20, 10, {{19, 2}}, {0, 0, 4, 10, 20}, GlyphCrop{19, 0, 1, 4}},
+        {"wider than the surface", 8, 10, {{0, 1}, {3, 1}, {7, 1}}, {0, 0, 3, 30, 8}, GlyphCrop{0, 0, 8, 3}},
+        {"cell taller than the surface", 10, 4, {{2, 3}, {5, 0}}, {0, 0, 30, 5, 10}, GlyphCrop{2, 0, 4, 30}},
+        {"ink below the cell widens", 20, 10, {{2, 1}, {9, 7}}, {0, 0, 4, 5, 20}, GlyphCrop{2, 0, 8, 4}},
+        {"beyond the doubled region", 20, 10, {{10, 1}, {2, 8}, {3, 2}}, {0, 0, 4, 5, 20}, GlyphCrop{3, 0, 1, 4}},
+        {"counted from the origin", 20, 10, {{3, 2}, {5, 8}, {6, 9}}, {2, 1, 4, 5, 20}, GlyphCrop{3, 1, 3, 4}},
+        {"no ink", 20, 10, {{15, 1}}, {0, 0, 4, 5, 20}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(c.surfaceWidth, c.surfaceHeight);
+        for (auto [x, y] : c.ink)
+            canvas.Set(x, y, RGB(30, 30, 30));
+        const std::optional<GlyphCrop> crop = ScanInk(canvas.Query(), c.area, kWhite);
+        ASSERT_EQ(crop.has_value(), c.expected.has_value()) << c.what;
+        if (crop) {
+            EXPECT_EQ(crop->left, c.expected->left) << c.what;
+            EXPECT_EQ(crop->top, c.expected->top) << c.what;
+            EXPECT_EQ(crop->width, c.expected->width) << c.what;
+            EXPECT_EQ(crop->height, c.expected->height) << c.what;
+        }
+    }
+}
+
+TEST(InkScan, EveryColourButTheBackgroundIsInk)
+{
+    for (COLORREF grey : {RGB(254, 255, 255), RGB(255, 255, 254), RGB(255, 254, 255), RGB(0, 0, 0), static_cast<COLORREF>(0x01FFFFFF)}) {
+        Canvas canvas(10, 10);
+        canvas.Set(4, 4, grey);
+        const auto crop = ScanInk(canvas.Query(), {0, 0, 5, 5, 10}, kWhite);
+        ASSERT_TRUE(crop.has_value()) << std::hex << grey;
+        EXPECT_EQ(crop->left, 4);
+        EXPECT_EQ(crop->width, 1);
+    }
+    // The background is whatever colour is given; CLR_INVALID is always background.
+    Canvas canvas(4, 4);
+    EXPECT_FALSE(ScanInk([](int, int) { return CLR_INVALID; }, {0, 0, 4, 4, 4}, RGB(1, 2, 3)).has_value());
+    EXPECT_TRUE(ScanInk(canvas.Query(), {0, 0, 2, 2, 4}, RGB(1, 2, 3)).has_value());
+}
+
+TEST(BitmapFile, SizesFollowTheRowStride)
+{
+    struct Case {
+        int width, height;
+        std::size_t stride, fileSize;
+    } const cases[] = {{10, 16, 32, 566}, {1, 12, 4, 102}, {4, 1, 12, 66}, {320, 2, 960, 1974}, {3, 3, 12, 90}};
+    Canvas canvas(400, 20);
+    for (const Case& c : cases) {
+        EXPECT_EQ(BitmapRowStride(c.width), c.stride) << c.width;
+        const auto file = BuildBitmapFile(canvas.Query(), GlyphCrop{0, 0, c.width, c.height}, kWhite);
+        ASSERT_TRUE(file.has_value());
+        ASSERT_EQ(file->size(), c.fileSize) << c.width << "x" << c.height;
+        EXPECT_EQ((*file)[0], 'B');
+        EXPECT_EQ((*file)[1], 'M');
+        EXPECT_EQ(Read32(*file, 2), c.fileSize);
+        EXPECT_EQ(Read32(*file, 6), 0u);
+        EXPECT_EQ(Read32(*file, 10), 54u);
+        EXPECT_EQ(Read32(*file, 14), 40u);
+        EXPECT_EQ(Read32(*file, 18), static_cast<std::uint32_t>(c.width));
+        EXPECT_EQ(Read32(*file, 22), static_cast<std::uint32_t>(c.height));
+        EXPECT_EQ(Read16(*file, 26), 1);
+        EXPECT_EQ(Read16(*file, 28), 24);
+        for (std::size_t at = 30; at < 54; ++at)
+            EXPECT_EQ((*file)[at], 0) << at;
+    }
+}
+
+TEST(BitmapFile, RowsGoBottomUpInBlueGreenRedWithZeroPadding)
+{
+    // Two rows of three distinct colours, taken from column 1 of a wider surface, so a
+    // flip, a channel swap or a shifted crop all change the bytes.
+    Canvas canvas(5, 3);
+    canvas.Set(0, 0, RGB(9, 9, 9));
+    canvas.Set(1, 0, RGB(0x11, 0x12, 0x13));
+    canvas.Set(2, 0, RGB(0x21, 0x22, 0x23));
+    canvas.Set(3, 0, RGB(0x31, 0x32, 0x33));
+    canvas.Set(1, 1, RGB(0x41, 0x42, 0x43));
+    canvas.Set(2, 1, RGB(0x51, 0x52, 0x53));
+    canvas.Set(4, 1, RGB(9, 9, 9));
+    const auto file = BuildBitmapFile(canvas.Query(), GlyphCrop{1, 0, 3, 2}, kWhite);
+    ASSERT_TRUE(file.has_value());
+    const std::vector<std::uint8_t> pixels(file->begin() + 54, file->end());
+    const std::vector<std::uint8_t> expected{
+        0x43, 0x42, 0x41, 0x53, 0x52, 0x51, 0xFF, 0xFF, 0xFF, 0, 0, 0, // bottom row: surface row 1
+        0x13, 0x12, 0x11, 0x23, 0x22, 0x21, 0x33, 0x32, 0x31, 0, 0, 0, // top row: surface row 0
+    };
+    EXPECT_EQ(pixels, expected);
+}
+
+TEST(BitmapFile, PointsBeyondTheSurfaceBecomeTheBackground)
+{
+    Canvas canvas(2, 2);
+    canvas.Set(0, 0, RGB(1, 2, 3));
+    canvas.Set(1, 1, RGB(4, 5, 6));
+    const auto file = BuildBitmapFile(canvas.Query(), GlyphCrop{1, 0, 2, 3}, RGB(0x70, 0x80, 0x90));
+    ASSERT_TRUE(file.has_value());
+    const std::vector<std::uint8_t> pixels(file->begin() + 54, file->end());
+    const std::vector<std::uint8_t> expected{
+        0x90, 0x80, 0x70, 0x90, 0x80, 0x70, 0, 0, // surface row 2: beyond the surface
+        6,    5,    4,    0x90, 0x80, 0x70, 0, 0, // row 1
+        0xFF, 0xFF, 0xFF, 0x90, 0x80, 0x70, 0, 0, // row 0: white is white, not background
+    };
+    EXPECT_EQ(pixels, expected);
+}
+
+TEST(BitmapFile, NoBytesWhenTheMemoryCannotBeHad)
+{
+    Canvas canvas(2, 2);
+    EXPECT_FALSE(BuildBitmapFile(canvas.Query(), GlyphCrop{0, 0, 40000, 20000}, kWhite).has_value());
+    EXPECT_FALSE(BuildBitmapFile(canvas.Query(), GlyphCrop{0, 0, 0, 5}, kWhite).has_value());
+    EXPECT_FALSE(BuildBitmapFile(canvas.Query(), GlyphCrop{0, 0, 5, 0}, kWhite).has_value());
+}
+
+class GlyphNameTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetAnsiCodePage(932); }
+};
+
+TEST_F(GlyphNameTest, NamesFollowTheTable)
+{
+    struct Case {
+        const char* folder;
+        const char* list;
+        const char* character;
+        const char* path;
+    } const cases[] = {
+        {"/out", "", "\x82\xa0", "/out/あ.bmp"},
+        {"/out", "", "A", "/out/AA.bmp"},
+        {"/out", "", "Z", "/out/ZZ.bmp"},
+        {"/out", "", "a", "/out/a.bmp"},
+        {"/out", "", "@", "/out/@.bmp"},
+        {"/out", "", "[", "/out/[.bmp"},
+        {"/out", "", "\x95\x5c", "/out/表.bmp"},
+        {"/out", "", "\x83\x5c", "/out/ソ.bmp"},
+        {"/out", "", "\x82\x60", "/out/Ａ.bmp"},
+        {"/out", "", "\x82\x81", "/out/ａ.bmp"},
+        {"/out", "", "\xb1", "/out/ｱ.bmp"},
+        {"/out", "", ":", "/out/colon.bmp"},
+        {"/out", "", "<", "/out/lb.bmp"},
+        {"/out", "", ">", "/out/rb.bmp"},
+        {"/out", "", "?", "/out/question.bmp"},
+        {"/out", "", "\"", "/out/dquote.bmp"},
+        {"/out", "", "|", "/out/pipe.bmp"},
+        {"/out", "", "%", "/out/percent.bmp"},
+        {"/out", "", "*", "/out/asterisk.bmp"},
+        {"/out", "", "\\", "/out/yen.bmp"},
+        {"/out", "", "/", "/out/slash.bmp"},
+        {"/out/", "", "a", "/out/a.bmp"},
+        {"出力", "", "a", "出力/a.bmp"},
+        {"  ", "/lists/kana.txt", "a", "  /a.bmp"},
+        {"", "/lists/kana.txt", "\x82\xa0", "/lists/あ.bmp"},
+        {"", "lists/kana.txt", "\x82\xa0", "lists/あ.bmp"},
+        {"", "kana.txt", "\x82\xa0", "あ.bmp"},
+        {"", "/kana.txt", "A", "/AA.bmp"},
+    };
+    for (const Case& c : cases) {
+        const auto path = GlyphFilePath(c.folder, c.list, c.character);
+        ASSERT_TRUE(path.has_value()) << c.path;
+        EXPECT_EQ(*path, c.path);
+    }
+}
+
+TEST_F(GlyphNameTest, NoNameForCharactersThatCannotFormOne)
+{
+    const std::string refused[] = {"", std::string("\x00", 1), "\x01", "\t", "\x1f", "\x82", "\xfd", "\x85\x40"};
+    for (const std::string& character : refused)
+        EXPECT_FALSE(GlyphFilePath("/out", "", character).has_value()) << testing::PrintToString(character);
+    EXPECT_TRUE(GlyphFilePath("/out", "", "\x7f").has_value());
+}
+
+TEST(FileWriter, WritesTheWholeFileAndReplacesAnOldOne)
+{
+    TempDir dir;
+    const std::vector<std::uint8_t> bytes{'B', 'M', 0, 1, 2, 0xFF};
+    ASSERT_FALSE(WriteWholeFile(dir / "g.bmp", bytes));
+    EXPECT_EQ(ReadBytes(dir / "g.bmp"), std::string("BM\0\1\2\xFF", 6));
+    WriteBytes(dir / "h.bmp", "an older and longer file");
+    ASSERT_FALSE(WriteWholeFile(dir / "h.bmp", bytes));
+    EXPECT_EQ(ReadBytes(dir / "h.bmp"), std::string("BM\0\1\2\xFF", 6));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"g.bmp", "h.bmp"}));
+}
+
+TEST(FileWriter, AFailureLeavesNoFileBehind)
+{
+    TempDir dir;
+    const std::vector<std::uint8_t> bytes(100, 7);
+    EXPECT_EQ(WriteWholeFile(dir / "missing/g.bmp", bytes), std::errc::no_such_file_or_directory);
+
+    // The name is taken by a folder: the rename fails and the temporary file goes.
+    std::filesystem::create_directory(dir / "g.bmp");
+    EXPECT_TRUE(WriteWholeFile(dir / "g.bmp", bytes));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "g.bmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+
+    if (::geteuid() != 0) {
+        WriteBytes(dir / "old.bmp", "old");
+        ::chmod(dir.Path().c_str(), 0500);
+        EXPECT_TRUE(WriteWholeFile(dir / "old.bmp", bytes));
+        EXPECT_EQ(ReadBytes(dir / "old.bmp"), "old");
+    }
+}
+
+namespace {
+
+/// The glyph surface as the window makes it: a 320 × 240 memory device context wrapped
+/// by a canvas, with the chosen font selected over the canvas's own.
+class GlyphSurfaceFixture : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 320;
+    static constexpr int kHeight = 240;
+
+    void SetUp() override
+    {
+        SetAnsiCodePage(932);
+        window_ = GetDC(nullptr);
+        dc_ = CreateCompatibleDC(window_);
+        bitmap_ = CreateCompatibleBitmap(window_, kWidth, kHeight);
+        SelectObject(dc_, bitmap_);
+        SelectPalette(dc_, nullptr, FALSE);
+        canvas_ = std::make_unique<TCanvas>();
+        canvas_->SetHandle(dc_);
+    }
+
+    void TearDown() override
+    {
+        canvas_.reset();
+        DeleteDC(dc_);
+        DeleteObject(bitmap_);
+        ReleaseDC(nullptr, window_);
+    }
+
+    void UseFont(const std::string& name, int height)
+    {
+        font_.SetName(name);
+        font_.SetHeight(height);
+        font_.SetCharset(SHIFTJIS_CHARSET);
+    }
+
+    /// Clears the surface, draws `character` in the font and captures it.
+    std::optional<GlyphCapture> Capture(const std::string& character)
+    {
+        HDC dc = canvas_->Handle();
+        HGDIOBJ old = SelectObject(dc, font_.Handle());
+        canvas_->Brush().SetColor(static_cast<TColor>(kWhite));
+        canvas_->FillRect(RECT{0, 0, kWidth, kHeight});
+        auto capture = CaptureGlyph(dc, !font_.Name().empty() && font_.Name()[0] == '@', character, GlyphSurface{0, 0, kWidth, kWhite});
+        SelectObject(dc, old);
+        return capture;
+    }
+
+    /// Captures `character` and writes its file into `folder`; the path written, or empty.
+    std::string Export(const std::string& folder, const std::string& character)
+    {
+        const auto capture = Capture(character);
+        if (!capture || !capture->crop)
+            return {};
+        const auto bytes = BuildBitmapFile([this](int x, int y) { return canvas_->Pixels(x, y); }, *capture->crop, kWhite);
+        const auto path = GlyphFilePath(folder, "", character);
+        if (!bytes || !path || WriteWholeFile(*path, *bytes))
+            return {};
+        return *path;
+    }
+
+    HDC window_ = nullptr;
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    std::unique_ptr<TCanvas> canvas_;
+    TFont font_;
+};
+
+} // namespace
+
+TEST_F(GlyphSurfaceFixture, NarrowAndWideCharactersCropToTheirInkOverTheCellHeight)
+{
+    struct Case {
+        const char* face;
+        const char* narrow;
+        const char* wide;
+    } const cases[] = {{"IPAGothic", "i", "\x95\x5c"}, {"IPAPGothic", "i", "W"}, {"ＭＳ Ｐゴシック", "l", "\x82\x6c"}};
+    for (const Case& c : cases) {
+        UseFont(c.face, -32);
+        const auto narrow = Capture(c.narrow);
+        const auto wide = Capture(c.wide);
+        ASSERT_TRUE(narrow && narrow->crop && wide && wide->crop) << c.face;
+        EXPECT_EQ(narrow->metrics.tmHeight, 34) << c.face;
+        for (const GlyphCrop& crop : {*narrow->crop, *wide->crop}) {
+            EXPECT_EQ(crop.top, 0) << c.face;
+            EXPECT_EQ(crop.height, 34) << c.face;
+            EXPECT_GE(crop.left, 0) << c.face;
+            EXPECT_LE(crop.width, 32) << c.face;
+        }
+        EXPECT_LT(narrow->crop->width * 3, wide->crop->width) << c.face;
+    }
+}
+
+TEST_F(GlyphSurfaceFixture, CharactersWithoutInkOrMetricsGiveNoCrop)
+{
+    UseFont("IPAGothic", -32);
+    const auto space = Capture("\x81\x40");
+    ASSERT_TRUE(space.has_value());
+    EXPECT_FALSE(space->crop.has_value());
+    const auto unconvertible = Capture("\xfd");
+    ASSERT_TRUE(unconvertible.has_value());
+    EXPECT_FALSE(unconvertible->crop.has_value());
+}
+
+TEST_F(GlyphSurfaceFixture, LargeSizesClipToTheSurface)
+{
+    // 200 points: the cell is 302 pixels high, taller than the surface; the crop keeps the
+    // full cell height and the rows below the surface come out white.
+    UseFont("IPAGothic", -267);
+    const auto capture = Capture("\x81\xa1"); // ■, a full-width block
+    ASSERT_TRUE(capture && capture->crop);
+    EXPECT_EQ(capture->crop->height, capture->metrics.tmHeight);
+    EXPECT_GT(capture->crop->height, kHeight);
+    EXPECT_LE(capture->crop->left + capture->crop->width, kWidth);
+    const auto bytes = BuildBitmapFile([this](int x, int y) { return canvas_->Pixels(x, y); }, *capture->crop, kWhite);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(static_cast<int>(Read32(*bytes, 22)), capture->metrics.tmHeight);
+    // The file's first row is the cell's bottom row, below the surface: white and padded.
+    const std::size_t stride = BitmapRowStride(capture->crop->width);
+    for (std::size_t i = 0; i < stride; ++i)
+        EXPECT_EQ((*bytes)[54 + i], i < 3 * static_cast<std::size_t>(capture->crop->width) ? 0xFF : 0) << i;
+}
+
+TEST_F(GlyphSurfaceFixture, TheSameCharacterTwiceGivesTheSameFile)
+{
+    TempDir dir;
+    UseFont("IPAPGothic", -24);
+    const std::string first = Export(dir.Path().string(), "\x95\x5c");
+    ASSERT_EQ(first, dir / "表.bmp");
+    const std::string firstBytes = ReadBytes(first);
+    ASSERT_FALSE(Export(dir.Path().string(), "W").empty());
+    ASSERT_EQ(Export(dir.Path().string(), "\x95\x5c"), first);
+    EXPECT_EQ(ReadBytes(first), firstBytes);
+}
+
+TEST_F(GlyphSurfaceFixture, VerticalFacesGiveTheGlyphTurned)
+{
+    // Horizontal: the crop is the ink's columns over the cell height. Vertical: the cell
+    // is turned counter-clockwise, so the crop's height is the advance (tmMaxCharWidth)
+    // and its columns are the horizontal ink's rows, top row leftmost.
+    UseFont("IPAGothic", -32);
+    const auto horizontal = Capture("\x95\x5c");
+    ASSERT_TRUE(horizontal && horizontal->crop);
+    int topInk = kHeight, bottomInk = -1;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (canvas_->Pixels(x, y) != kWhite) {
+                topInk = std::min(topInk, y);
+                bottomInk = std::max(bottomInk, y);
+            }
+        }
+    }
+    UseFont("@IPAGothic", -32);
+    const auto vertical = Capture("\x95\x5c");
+    ASSERT_TRUE(vertical && vertical->crop);
+    EXPECT_EQ(vertical->crop->height, vertical->metrics.tmMaxCharWidth);
+    EXPECT_EQ(vertical->crop->height, 32);
+    EXPECT_EQ(vertical->crop->left, topInk);
+    EXPECT_EQ(vertical->crop->width, bottomInk - topInk + 1);
+}
+
+TEST_F(GlyphSurfaceFixture, ASmallListBecomesItsFiles)
+{
+    TempDir dir;
+    UseFont("ＭＳ ゴシック", -16);
+    for (const char* character : {"A", "a", "\x95\x5c", ":", "\\", "\x81\x40", "\x01"})
+        Export(dir.Path().string(), character);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        names.push_back(entry.path().filename().string());
+        const std::string bytes = ReadBytes(entry.path().string());
+        ASSERT_GE(bytes.size(), 54u);
+        const std::vector<std::uint8_t> header(bytes.begin(), bytes.begin() + 54);
+        EXPECT_EQ(Read32(header, 2), bytes.size());
+        EXPECT_EQ(Read32(header, 22), 17u) << names.back();
+        EXPECT_EQ(bytes.size(), 54 + BitmapRowStride(static_cast<int>(Read32(header, 18))) * 17) << names.back();
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"AA.bmp", "a.bmp", "colon.bmp", "yen.bmp", "表.bmp"}));
+}
