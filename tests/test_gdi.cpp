@@ -247,6 +247,15 @@ TEST_F(Gdi, FillRectExcludesRightAndBottomAndClipsToTheBitmap)
     RECT all{0, 0, 5, 4};
     FillRect(surface.Dc(), &all, static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH)));
     EXPECT_EQ(surface.Pixels(5, 4), expected);
+
+    // Filling the whole bitmap again covers everything drawn since the last such fill.
+    surface.Fill(kWhite);
+    EXPECT_EQ(surface.Pixels(5, 4), std::vector<COLORREF>(20, kWhite));
+    SelectedFont font(surface.Dc(), LogFont("IPAGothic", -12));
+    ASSERT_TRUE(TextOutA(surface.Dc(), 1, -3, "W", 1));
+    EXPECT_GT(InkCount(surface.Pixels(5, 4), kWhite), 0);
+    surface.Fill(kWhite);
+    EXPECT_EQ(surface.Pixels(5, 4), std::vector<COLORREF>(20, kWhite));
 }
 
 TEST_F(Gdi, TextIsDrawnInTheTextColourOverAnOpaqueCell)

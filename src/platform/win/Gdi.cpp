@@ -31,6 +31,10 @@ struct Bitmap : Object {
     int bitsPixel;
     /// 0x00BBGGRR per pixel, rows from the top; empty for the monochrome stock bitmap.
     std::vector<COLORREF> pixels;
+    /// Every pixel outside `dirty` has the colour `uniform`, so that filling the whole
+    /// bitmap with that colour again need only touch what was drawn since.
+    COLORREF uniform = 0;
+    RECT dirty{0, 0, 0, 0};
     /// The memory device context the bitmap is selected into, if any.
     const void* owner = nullptr;
 };
@@ -168,16 +172,50 @@ Object* Replace(T*& slot, T* object)
     return old;
 }
 
+/// `rect` cut to the bitmap; empty (right <= left or bottom <= top) when they do not meet.
+RECT Clip(const Bitmap& bitmap, RECT rect)
+{
+    return RECT{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0), std::min<LONG>(rect.right, bitmap.width), std::min<LONG>(rect.bottom, bitmap.height)};
+}
+
+bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+/// Adds a drawn area to the bitmap's dirty rectangle.
+void Touch(Bitmap& bitmap, RECT rect)
+{
+    rect = Clip(bitmap, rect);
+    if (IsEmpty(rect))
+        return;
+    if (IsEmpty(bitmap.dirty)) {
+        bitmap.dirty = rect;
+        return;
+    }
+    bitmap.dirty = RECT{std::min(bitmap.dirty.left, rect.left), std::min(bitmap.dirty.top, rect.top), std::max(bitmap.dirty.right, rect.right),
+                        std::max(bitmap.dirty.bottom, rect.bottom)};
+}
+
+void FillPixels(Bitmap& bitmap, const RECT& rect, COLORREF color)
+{
+    for (LONG y = rect.top; y < rect.bottom; ++y) {
+        COLORREF* row = bitmap.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width);
+        std::fill(row + rect.left, row + rect.right, color);
+    }
+}
+
 void FillClipped(Bitmap& bitmap, RECT rect, COLORREF color)
 {
-    const LONG left = std::max<LONG>(rect.left, 0);
-    const LONG top = std::max<LONG>(rect.top, 0);
-    const LONG right = std::min<LONG>(rect.right, bitmap.width);
-    const LONG bottom = std::min<LONG>(rect.bottom, bitmap.height);
-    for (LONG y = top; y < bottom; ++y) {
-        COLORREF* row = bitmap.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width);
-        std::fill(row + left, row + std::max(left, right), color);
+    rect = Clip(bitmap, rect);
+    if (IsEmpty(rect))
+        return;
+    const bool whole = rect.left == 0 && rect.top == 0 && rect.right == bitmap.width && rect.bottom == bitmap.height;
+    if (!whole) {
+        FillPixels(bitmap, rect, color);
+        Touch(bitmap, rect);
+        return;
     }
+    FillPixels(bitmap, color == bitmap.uniform ? bitmap.dirty : rect, color);
+    bitmap.uniform = color;
+    bitmap.dirty = RECT{0, 0, 0, 0};
 }
 
 /// Lays `color` over `under` with the given coverage, each channel rounded.
@@ -194,6 +232,7 @@ COLORREF Blend(COLORREF under, COLORREF color, unsigned coverage)
 
 void DrawCoverage(Bitmap& bitmap, int x, int y, const GlyphImage& glyph, COLORREF color)
 {
+    Touch(bitmap, RECT{x + glyph.left, y + glyph.top, x + glyph.left + glyph.width, y + glyph.top + glyph.height});
     for (int j = 0; j < glyph.height; ++j) {
         const int py = y + glyph.top + j;
         if (py < 0 || py >= bitmap.height)
