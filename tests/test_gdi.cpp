@@ -335,6 +335,37 @@ TEST_F(Gdi, TheCellFollowsThePenAndCharactersFollowTheirAdvance)
             EXPECT_EQ(GetPixel(b.Dc(), x, y), GetPixel(a.Dc(), x, y)) << x << "," << y;
 }
 
+TEST_F(Gdi, ExtentsAndGlyphIndicesMatchTheDrawing)
+{
+    Surface surface(80, 40);
+    for (const char* face : {"IPAPGothic", "@IPAGothic"}) {
+        SelectedFont font(surface.Dc(), LogFont(face, -16));
+        const TEXTMETRICA tm = Metrics(surface.Dc());
+        // The opaque cells of the text end where the extent says.
+        for (const char* text : {"i", "iW", "\x95\x5c" "A", "A\x95\x5c\x82\xa0"}) {
+            surface.Fill(kRed);
+            ASSERT_TRUE(TextOutA(surface.Dc(), 0, 0, text, static_cast<int>(std::strlen(text))));
+            int end = 0;
+            while (GetPixel(surface.Dc(), end, 0) != kRed)
+                ++end;
+            SIZE size{};
+            ASSERT_TRUE(GetTextExtentPoint32A(surface.Dc(), text, static_cast<int>(std::strlen(text)), &size));
+            EXPECT_EQ(size.cx, end) << face << " " << text;
+            EXPECT_EQ(size.cy, tm.tmHeight) << face << " " << text;
+        }
+        WORD indices[3] = {0, 0, 0};
+        ASSERT_EQ(GetGlyphIndicesA(surface.Dc(), "A\x95\x5c", 3, indices, GGI_MARK_NONEXISTING_GLYPHS), 2u);
+        EXPECT_NE(indices[0], 0);
+        EXPECT_NE(indices[1], 0);
+        EXPECT_NE(indices[0], indices[1]);
+        ASSERT_EQ(GetGlyphIndicesA(surface.Dc(), "\x01", 1, indices, GGI_MARK_NONEXISTING_GLYPHS), 1u);
+        EXPECT_EQ(indices[0], 0xFFFF);
+        ASSERT_EQ(GetGlyphIndicesA(surface.Dc(), "\x01", 1, indices, 0), 1u);
+        EXPECT_EQ(indices[0], 0);
+        EXPECT_EQ(GetGlyphIndicesA(surface.Dc(), "\x82", 1, indices, 0), GDI_ERROR);
+    }
+}
+
 TEST_F(Gdi, BytesThatDoNotConvertDrawNothing)
 {
     Surface surface(20, 20);

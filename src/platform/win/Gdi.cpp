@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -264,6 +265,44 @@ std::vector<char32_t> CodePoints(const std::string& utf8)
     return out;
 }
 
+/// One character of ANSI text as a font draws it.
+struct TextCharacter {
+    char32_t codePoint;
+    /// Turned as a double-byte character of a vertical face is.
+    bool sideways;
+};
+
+/// The characters of `count` ANSI bytes; nothing when some bytes do not convert.
+std::optional<std::vector<TextCharacter>> Characters(const char* text, int count, bool verticalFace)
+{
+    std::vector<TextCharacter> out;
+    for (int i = 0; i < count;) {
+        const int length = (IsDBCSLeadByte(static_cast<BYTE>(text[i])) && i + 1 < count) ? 2 : 1;
+        const auto utf8 = AnsiToUtf8(std::string_view(text + i, static_cast<std::size_t>(length)));
+        if (!utf8)
+            return std::nullopt;
+        for (char32_t cp : CodePoints(*utf8))
+            out.push_back(TextCharacter{cp, verticalFace && length == 2});
+        i += length;
+    }
+    return out;
+}
+
+/// The realised font of `dc` and the characters of the text, or nothing when either fails.
+std::optional<std::pair<RealizedFont*, std::vector<TextCharacter>>> FontAndCharacters(HDC dc, const char* text, int count)
+{
+    DeviceContext* context = DcOf(dc);
+    if (context == nullptr || count < 0 || (text == nullptr && count > 0))
+        return std::nullopt;
+    RealizedFont* font = context->font->Realized();
+    if (font == nullptr)
+        return std::nullopt;
+    auto characters = Characters(text, count, font->IsVertical());
+    if (!characters)
+        return std::nullopt;
+    return std::make_pair(font, std::move(*characters));
+}
+
 } // namespace
 
 HDC GetDC(HWND)
@@ -489,30 +528,51 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics)
     return TRUE;
 }
 
+DWORD GetGlyphIndicesA(HDC dc, const char* text, int count, WORD* indices, DWORD flags)
+{
+    const auto found = FontAndCharacters(dc, text, count);
+    if (!found || indices == nullptr)
+        return GDI_ERROR;
+    const auto& [font, characters] = *found;
+    DWORD n = 0;
+    for (const TextCharacter& c : characters) {
+        const unsigned glyph = font->GlyphIndex(c.codePoint);
+        indices[n++] = (glyph == 0 && (flags & GGI_MARK_NONEXISTING_GLYPHS)) ? 0xFFFF : static_cast<WORD>(glyph);
+    }
+    return n;
+}
+
+BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size)
+{
+    const auto found = FontAndCharacters(dc, text, count);
+    if (!found || size == nullptr)
+        return FALSE;
+    const auto& [font, characters] = *found;
+    LONG width = 0;
+    for (const TextCharacter& c : characters) {
+        const std::optional<int> cell = font->CellWidth(c.codePoint, c.sideways);
+        if (!cell)
+            return FALSE;
+        width += *cell;
+    }
+    *size = SIZE{width, font->Metrics().height};
+    return TRUE;
+}
+
 BOOL TextOutA(HDC dc, int x, int y, const char* text, int count)
 {
+    const auto found = FontAndCharacters(dc, text, count);
+    if (!found)
+        return FALSE;
     DeviceContext* context = DcOf(dc);
-    if (context == nullptr || count < 0 || (text == nullptr && count > 0))
-        return FALSE;
     Bitmap* surface = context->Surface();
-    RealizedFont* font = context->font->Realized();
-    if (surface == nullptr || font == nullptr)
+    if (surface == nullptr)
         return FALSE;
-
-    std::vector<GlyphImage> glyphs;
-    for (int i = 0; i < count;) {
-        const int length = (IsDBCSLeadByte(static_cast<BYTE>(text[i])) && i + 1 < count) ? 2 : 1;
-        const auto utf8 = AnsiToUtf8(std::string_view(text + i, static_cast<std::size_t>(length)));
-        if (!utf8)
+    const auto& [font, characters] = *found;
+    std::vector<GlyphImage> glyphs(characters.size());
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        if (!font->Render(characters[i].codePoint, characters[i].sideways, glyphs[i]))
             return FALSE;
-        const bool sideways = font->IsVertical() && length == 2;
-        for (char32_t cp : CodePoints(*utf8)) {
-            GlyphImage glyph;
-            if (!font->Render(cp, sideways, glyph))
-                return FALSE;
-            glyphs.push_back(std::move(glyph));
-        }
-        i += length;
     }
 
     if (context->backgroundMode == OPAQUE) {

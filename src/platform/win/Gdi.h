@@ -56,6 +56,18 @@ constexpr BYTE HANGEUL_CHARSET = 129;
 constexpr BYTE GB2312_CHARSET = 134;
 constexpr BYTE CHINESEBIG5_CHARSET = 136;
 
+/// GetGlyphIndicesA: mark characters the font has no glyph for with 0xFFFF.
+constexpr DWORD GGI_MARK_NONEXISTING_GLYPHS = 0x0001;
+
+/// The failure answer of the GDI calls that return a count.
+constexpr DWORD GDI_ERROR = 0xFFFFFFFF;
+
+/// A width and a height.
+struct SIZE {
+    LONG cx;
+    LONG cy;
+};
+
 /// Output quality of a font: only the default is supported, since fontconfig decides.
 constexpr BYTE DEFAULT_QUALITY = 0;
 
@@ -190,6 +202,17 @@ COLORREF GetPixel(HDC dc, int x, int y);
 /// tmHeight is their sum, tmMaxCharWidth the largest advance. FALSE when the font
 /// cannot be realised.
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
+
+/// GetGlyphIndicesA: the glyph index of each character of `count` ANSI bytes in the
+/// font selected into `dc`, one per character (a double-byte character gives one),
+/// written to `indices`, which holds at least `count` entries. A character the font has
+/// no glyph for gets 0, or 0xFFFF with GGI_MARK_NONEXISTING_GLYPHS. Returns the count of
+/// indices written; GDI_ERROR when the bytes do not convert or the font cannot be realised.
+DWORD GetGlyphIndicesA(HDC dc, const char* text, int count, WORD* indices, DWORD flags);
+
+/// GetTextExtentPoint32A: how far TextOutA moves the pen over `count` ANSI bytes (cx)
+/// and the font's cell height (cy). FALSE as TextOutA fails.
+BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size);
 
 /// TextOutA: draws `count` bytes of ANSI text, converted from the ANSI code page, in the
 /// text colour with the first character cell's top-left at (x, y); in opaque mode the

@@ -276,6 +276,25 @@ struct RealizedFont::Impl {
         }
     }
 
+    /// Loads the glyph of `codePoint` into the face's slot, its vertical form when
+    /// sideways, emboldened where fontconfig asks for it.
+    bool Load(char32_t codePoint, bool sideways)
+    {
+        FT_UInt glyph = FT_Get_Char_Index(face, codePoint);
+        if (sideways) {
+            if (const std::optional<FT_UInt> alternate = VerticalGlyph(codePoint))
+                glyph = *alternate;
+        }
+        if (FT_Load_Glyph(face, glyph, loadFlags) != 0)
+            return false;
+        if (embolden)
+            FT_GlyphSlot_Embolden(face->glyph);
+        return true;
+    }
+
+    /// The loaded glyph's advance in whole pixels.
+    int Advance() const { return static_cast<int>((face->glyph->advance.x + 32) >> 6); }
+
     /// Prepares the shaping that finds vertical alternates.
     void PrepareVerticalForms(const char* language)
     {
@@ -369,24 +388,30 @@ bool RealizedFont::IsVertical() const { return impl_->vertical; }
 
 const std::string& RealizedFont::FilePath() const { return impl_->file; }
 
+unsigned RealizedFont::GlyphIndex(char32_t codePoint) const
+{
+    return FT_Get_Char_Index(impl_->face, codePoint);
+}
+
+std::optional<int> RealizedFont::CellWidth(char32_t codePoint, bool sideways)
+{
+    if (sideways)
+        return impl_->metrics.height;
+    if (!impl_->Load(codePoint, false))
+        return std::nullopt;
+    return impl_->Advance();
+}
+
 bool RealizedFont::Render(char32_t codePoint, bool sideways, GlyphImage& image)
 {
-    FT_Face face = impl_->face;
-    FT_UInt glyph = FT_Get_Char_Index(face, codePoint);
-    if (sideways) {
-        if (const std::optional<FT_UInt> vertical = impl_->VerticalGlyph(codePoint))
-            glyph = *vertical;
-    }
-    if (FT_Load_Glyph(face, glyph, impl_->loadFlags) != 0)
+    if (!impl_->Load(codePoint, sideways))
         return false;
-    FT_GlyphSlot slot = face->glyph;
-    if (impl_->embolden)
-        FT_GlyphSlot_Embolden(slot);
+    FT_GlyphSlot slot = impl_->face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, impl_->renderMode) != 0)
         return false;
     if (!CopyCoverage(impl_->library, slot->bitmap, image))
         return false;
-    image.cellWidth = static_cast<int>((slot->advance.x + 32) >> 6);
+    image.cellWidth = impl_->Advance();
     image.cellHeight = impl_->metrics.height;
     image.left = slot->bitmap_left;
     image.top = impl_->metrics.ascent - slot->bitmap_top;

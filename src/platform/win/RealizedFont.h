@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,13 @@ public:
 
     /// The font file that fontconfig chose.
     const std::string& FilePath() const;
+
+    /// The face's glyph index for `codePoint`; 0 (the missing glyph) when it has none.
+    unsigned GlyphIndex(char32_t codePoint) const;
+
+    /// The width of the character's cell, as Render gives it; nothing when FreeType fails
+    /// on the glyph.
+    std::optional<int> CellWidth(char32_t codePoint, bool sideways);
 
     /// Renders the character `codePoint` into `image`. Sideways: the glyph takes the
     /// face's vertical alternate (OpenType vert/vrt2) and the whole cell is turned 90
