@@ -16,6 +16,12 @@ public:
 /// delimiter ("/"); empty when the path has none.
 std::string ExtractFilePath(const std::string& path);
 
+/// ExtractFileDir: the folder part of a path without its last delimiter ("/"), except
+/// where that delimiter is the first character or follows another one, so that the
+/// root keeps it: /home/user/list.txt gives /home/user, /list.txt gives /; empty when
+/// the path has no delimiter.
+std::string ExtractFileDir(const std::string& path);
+
 /// DirectoryExists: whether the path names an existing folder; an empty path never does.
 bool DirectoryExists(const std::string& path);
 
