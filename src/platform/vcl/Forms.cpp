@@ -7,7 +7,11 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QWidget>
 
 TApplication* Application = nullptr;
@@ -107,6 +111,26 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     SetMessageBoxPresenter(PresentMessageBox);
+    if (translator_ == nullptr) {
+        translator_ = new QTranslator(qapp_.get());
+        if (translator_->load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(translator_);
+    }
+}
+
+void TApplication::SetIcon(const std::vector<std::string>& images)
+{
+    QIcon icon;
+    for (const std::string& image : images)
+        icon.addFile(QString::fromStdString(image));
+    QApplication::setWindowIcon(icon);
+}
+
+std::string TApplication::Version() const { return QCoreApplication::applicationVersion().toStdString(); }
+
+void TApplication::SetVersion(const std::string& version)
+{
+    QCoreApplication::setApplicationVersion(QString::fromStdString(version));
 }
 
 std::string TApplication::ExeName() const { return ExecutablePath(); }

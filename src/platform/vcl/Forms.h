@@ -13,6 +13,7 @@
 #include <vector>
 
 class QApplication;
+class QTranslator;
 class QWidget;
 class TForm;
 
@@ -38,11 +39,20 @@ public:
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
-    /// Initialize: installs the message box presenter and the window font substitutes.
+    /// Initialize: installs the message box presenter, and the translations of Qt's own
+    /// dialogs for the system's language, as the system's dialogs speak it.
     void Initialize();
 
     const std::string& Title() const { return title_; }
     void SetTitle(const std::string& title) { title_ = title; }
+
+    /// Icon: the application icon, on every window; `images` are its pictures, one per
+    /// size, as files or Qt resources.
+    void SetIcon(const std::vector<std::string>& images);
+
+    /// Version: the program's version as text, as the version record holds it.
+    std::string Version() const;
+    void SetVersion(const std::string& version);
 
     /// ExeName: the full path of the executable.
     std::string ExeName() const;
@@ -89,6 +99,7 @@ private:
 
     std::unique_ptr<QApplication> qapp_;
     std::unique_ptr<IdleDriver> idle_;
+    QTranslator* translator_ = nullptr;
     std::string title_;
     std::vector<TForm*> forms_;
     bool inIdle_ = false;
