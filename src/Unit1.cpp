@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "Progress.h"
 #include "SysUtils.h"
+#include "Unit2.h"
 
 #include <cstdio>
 #include <cstring>
@@ -46,6 +47,10 @@ TForm1::TForm1(TApplication* Owner)
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
     OnPaint = [this](TObject* s) { FormPaint(s); };
     ListFileNameEdit->OnChange = [this](TObject* s) { ListFileNameEditChange(s); };
+    ListOpenButton->OnClick = [this](TObject* s) { ListOpenButtonClick(s); };
+    ListOpenDialog->OnCanClose = [this](TObject* s, bool& canClose) { ListOpenDialogCanClose(s, canClose); };
+    FontSettingButton->OnClick = [this](TObject* s) { FontSettingButtonClick(s); };
+    SaveFolderButton->OnClick = [this](TObject* s) { SaveFolderButtonClick(s); };
     StartButton->OnClick = [this](TObject* s) { StartButtonClick(s); };
     CancelButton->OnClick = [this](TObject* s) { CancelButtonClick(s); };
 
@@ -110,6 +115,40 @@ void TForm1::RefreshFontDisplay()
 void TForm1::ListFileNameEditChange(TObject*)
 {
     ListFileName = ListFileNameEdit->Text();
+}
+
+void TForm1::ListOpenButtonClick(TObject*)
+{
+    const std::string folder = ExtractFileDir(ListFileName);
+    if (DirectoryExists(folder)) {
+        ListOpenDialog->InitialDir = folder;
+        ListOpenDialog->FileName = ListFileName;
+    }
+    ListOpenDialog->Execute();
+}
+
+void TForm1::ListOpenDialogCanClose(TObject*, bool&)
+{
+    ListFileName = ListOpenDialog->FileName;
+    ListFileNameEdit->SetText(ListFileName);
+}
+
+void TForm1::FontSettingButtonClick(TObject*)
+{
+    if (!FontDialog1->Execute())
+        return;
+    SelectedFont = FontDialog1->Font();
+    RefreshFontDisplay();
+}
+
+void TForm1::SaveFolderButtonClick(TObject*)
+{
+    const std::string folder = SaveFolderNameEdit->Text();
+    if (DirectoryExists(folder)) {
+        Form2->DirectoryListBox->SetDirectory(folder);
+        Form2->DriveComboBox->SetDrive(Form2->DirectoryListBox->Drive());
+    }
+    Form2->Show();
 }
 
 void TForm1::ShowMessage(const std::string& text)

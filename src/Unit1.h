@@ -37,6 +37,14 @@ public:
     void FormDestroy(TObject* Sender);
     void FormPaint(TObject* Sender);
     void ListFileNameEditChange(TObject* Sender);
+    /// Opens the list file dialog, preset to ListFileName where its folder exists.
+    void ListOpenButtonClick(TObject* Sender);
+    /// Takes the confirmed file as ListFileName and into the list edit.
+    void ListOpenDialogCanClose(TObject* Sender, bool& CanClose);
+    /// Opens the font dialog; an accepted font is drawn with and shown.
+    void FontSettingButtonClick(TObject* Sender);
+    /// Presets the folder picker from the output folder edit and shows it.
+    void SaveFolderButtonClick(TObject* Sender);
     void StartButtonClick(TObject* Sender);
     void CancelButtonClick(TObject* Sender);
 
