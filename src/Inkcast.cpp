@@ -2,9 +2,12 @@
 
 #include "CodePage.h"
 #include "Forms.h"
+#include "Resources.h"
 #include "SysUtils.h"
 #include "Unit1.h"
 #include "Unit2.h"
+
+#include <iterator>
 
 int main(int argc, char** argv)
 {
@@ -13,6 +16,8 @@ int main(int argc, char** argv)
     try {
         Application->Initialize();
         Application->SetTitle("Inkcast");
+        Application->SetIcon({std::begin(kIconImages), std::end(kIconImages)});
+        Application->SetVersion(kVersion);
         Application->CreateForm(Form1);
         Application->CreateForm(Form2);
         Application->Run();

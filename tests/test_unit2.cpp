@@ -1,6 +1,7 @@
 #include "CodePage.h"
 #include "FileCtrl.h"
 #include "MessageBox.h"
+#include "Resources.h"
 #include "TempDir.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -8,12 +9,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QIcon>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -136,6 +139,13 @@ TEST_F(Picker, StartsHiddenAtTheCurrentDirectoryWithItsLayout)
     EXPECT_EQ(ListWidget()->currentItem()->text(), "start");
     EXPECT_EQ(Form2->DriveComboBox->Drive(), "/");
     EXPECT_EQ(Form2->DriveComboBox->Drives(), (std::vector<std::string> {"/", drive.Path().string(), gone}));
+}
+
+TEST_F(Picker, BothWindowsCarryTheApplicationIconInItsTwoSizes)
+{
+    Application->SetIcon({std::begin(kIconImages), std::end(kIconImages)});
+    for (const TForm* form : {static_cast<TForm*>(Form1), static_cast<TForm*>(Form2)})
+        EXPECT_EQ(form->Client()->windowIcon().availableSizes(), (QList<QSize> {QSize(16, 16), QSize(32, 32)}));
 }
 
 TEST_F(Picker, OkWritesTheFolderTheListShows)
