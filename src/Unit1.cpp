@@ -1,5 +1,10 @@
 #include "Unit1.h"
 
+#include "BitmapFile.h"
+#include "FileWriter.h"
+#include "Gdi.h"
+#include "GlyphCapture.h"
+#include "GlyphName.h"
 #include "Kernel.h"
 #include "ListReader.h"
 #include "MessageBox.h"
@@ -56,6 +61,12 @@ TForm1::TForm1(TApplication* Owner)
 
     // The job's fields.
     JobState = 0;
+    WorkCanvas = nullptr;
+    WorkRect = RECT {0, 0, 0, 0};
+    BackColor = clWhite;
+    WorkBitmap = nullptr;
+    DrawX = 0;
+    DrawY = 0;
     RenderFile = nullptr;
     ListFile = nullptr;
     WorkFile = nullptr;
@@ -96,10 +107,33 @@ void TForm1::FormCreate(TObject*)
     StartButton->SetEnabled(true);
     CancelButton->SetEnabled(false);
     RefreshFontDisplay();
+
+    // The glyph surface: a memory device context holding a bitmap of the client size,
+    // both compatible with the window's own device context, cleared to the background.
+    WorkCanvas = new TCanvas;
+    WorkRect = RECT {0, 0, ClientWidth(), ClientHeight()};
+    HDC windowDC = GetDC(Handle());
+    HDC memoryDC = CreateCompatibleDC(windowDC);
+    WorkBitmap = CreateCompatibleBitmap(windowDC, ClientWidth(), ClientHeight());
+    ReleaseDC(Handle(), windowDC);
+    SelectObject(memoryDC, WorkBitmap);
+    // The window offers no palette of its own, so the surface keeps its default one.
+    SelectPalette(memoryDC, nullptr, FALSE);
+    WorkCanvas->SetHandle(memoryDC);
+    WorkCanvas->Brush().SetColor(BackColor);
+    WorkCanvas->FillRect(WorkRect);
 }
 
 void TForm1::FormDestroy(TObject*)
 {
+    if (WorkCanvas == nullptr)
+        return;
+    HDC memoryDC = WorkCanvas->Handle();
+    delete WorkCanvas;
+    WorkCanvas = nullptr;
+    DeleteDC(memoryDC);
+    DeleteObject(WorkBitmap);
+    WorkBitmap = nullptr;
 }
 
 void TForm1::FormPaint(TObject*)
@@ -311,22 +345,47 @@ void TForm1::WriteStep()
 
 void TForm1::RenderStep()
 {
+    HDC dc = WorkCanvas->Handle();
+    HGDIOBJ previous = SelectObject(dc, SelectedFont->Handle());
     if (crt::fgets(LineBuffer, sizeof LineBuffer, RenderFile) != nullptr) {
         char character[engine::kCharacterBufferSize];
         if (GetFirstChar(character, sizeof character, LineBuffer, sizeof LineBuffer)
             && !engine::IsFullWidthSpace(character)) {
+            const bool vertical = !SelectedFont->Name().empty() && SelectedFont->Name()[0] == '@';
+            ExportGlyph(dc, vertical, character);
         }
         SetProgress(crt::ftell(RenderFile), ProgressTotal);
+    } else {
+        crt::fclose(RenderFile);
+        RenderFile = nullptr;
+        JobState = 0;
+        ShowMessage("処理が完了しました");
+        ProgressBar1->SetPosition(ProgressBar1->Min());
+        StartButton->SetEnabled(true);
+        CancelButton->SetEnabled(false);
+        ProgressLabel->SetCaption("");
+    }
+    SelectObject(dc, previous);
+}
+
+void TForm1::ExportGlyph(HDC dc, bool vertical, const char* character)
+{
+    WorkRect = RECT {0, 0, ClientWidth(), ClientHeight()};
+    WorkCanvas->Brush().SetColor(BackColor);
+    WorkCanvas->FillRect(WorkRect);
+    const COLORREF back = ColorToRGB(BackColor);
+    const auto capture = engine::CaptureGlyph(dc, vertical, character, {DrawX, DrawY, ClientWidth(), back});
+    if (!capture || !capture->crop)
+        return;
+    const auto bytes = engine::BuildBitmapFile([this](int x, int y) { return WorkCanvas->Pixels(x, y); },
+                                               *capture->crop, back);
+    if (!bytes) {
+        ShowMessage("メモリ不足です");
         return;
     }
-    crt::fclose(RenderFile);
-    RenderFile = nullptr;
-    JobState = 0;
-    ShowMessage("処理が完了しました");
-    ProgressBar1->SetPosition(ProgressBar1->Min());
-    StartButton->SetEnabled(true);
-    CancelButton->SetEnabled(false);
-    ProgressLabel->SetCaption("");
+    const auto path = engine::GlyphFilePath(SaveFolderNameEdit->Text(), ListFileName, character);
+    if (path)
+        engine::WriteWholeFile(*path, *bytes);
 }
 
 bool TForm1::ReadListStep()

@@ -58,6 +58,14 @@ private:
     friend struct Unit1Probe;
 
     std::uint8_t JobState;
+    /// The off-screen glyph surface: its canvas, area, background, bitmap, and where
+    /// characters are drawn on it.
+    TCanvas* WorkCanvas;
+    RECT WorkRect;
+    TColor BackColor;
+    HBITMAP WorkBitmap;
+    std::int16_t DrawX;
+    std::int16_t DrawY;
     crt::Stream* RenderFile;
     crt::Stream* ListFile;
     crt::Stream* WorkFile;
@@ -77,6 +85,10 @@ private:
     bool ReadListStep();
     /// The first Character of a line that is not a space, tab or LF.
     bool GetFirstChar(char* out, int outSize, const char* line, int lineSize);
+    /// Draws `character` on the glyph surface through `dc`, which holds the chosen font,
+    /// crops it to its ink columns and writes its bitmap file. A character without ink
+    /// or without a possible file name gets no file.
+    void ExportGlyph(HDC dc, bool vertical, const char* character);
 
     void ReadStep();
     void WriteStep();

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <filesystem>
+#include <map>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -332,6 +333,59 @@ TEST_F(Job, RunsFromTheEventLoopButNotWhileAMessageBoxIsOpen)
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(messages, std::vector<std::string> {"処理が完了しました"});
+}
+
+namespace {
+
+/// The files of a folder by name, with their bytes.
+std::map<std::string, std::string> FilesIn(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(folder))
+        files[e.path().filename().string()] = ReadBytes(e.path().string());
+    return files;
+}
+
+} // namespace
+
+TEST_F(Job, WritesOneBitmapPerDistinctCharacterBesideTheList)
+{
+    // あ, A, a, colon, a full-width space, 表 (second byte 0x5C), A again, a blank line.
+    UseList("\x82\xA0\nA\na\n:\n\x81\x40\n\x95\x5C\nA\n\n");
+    form->StartButton->Click();
+    RunToIdle();
+    EXPECT_EQ(messages, std::vector<std::string> {"処理が完了しました"});
+    auto files = FilesIn(dir.Path());
+    files.erase("list.txt");
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : files) {
+        names.push_back(name);
+        ASSERT_GE(bytes.size(), 54u) << name;
+        EXPECT_EQ(bytes.substr(0, 2), "BM") << name;
+        EXPECT_EQ(static_cast<unsigned char>(bytes[28]), 24) << name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string> {"AA.bmp", "a.bmp", "colon.bmp", "あ.bmp", "表.bmp"}));
+}
+
+TEST_F(Job, CommandLineExporterWritesTheSameFiles)
+{
+    const std::string list = UseList("\x82\xA0\x95\x5C A a ? \x88\x9F \xB1 | 1\n");
+    form->ParseCheckBox->SetChecked(true);
+    TempDir windowOut;
+    TempDir commandOut;
+    for (const char* face : {"ＭＳ Ｐゴシック", "@IPAGothic"}) {
+        form->FontDialog1->Font()->SetName(face);
+        form->FontDialog1->Font()->SetHeight(-24);
+        form->SaveFolderNameEdit->SetText(windowOut.Path().string());
+        form->StartButton->Click();
+        RunToIdle();
+        const std::string command = std::string("'") + INKCAST_EXPORT + "' -q -a --pixels 24 -f '" + face + "' -o '"
+            + commandOut.Path().string() + "' '" + list + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const auto windowFiles = FilesIn(windowOut.Path());
+        EXPECT_EQ(windowFiles.size(), 9u) << face;
+        EXPECT_TRUE(windowFiles == FilesIn(commandOut.Path())) << face;
+    }
 }
 
 int main(int argc, char** argv)

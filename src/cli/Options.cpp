@@ -1,0 +1,58 @@
+#include "Options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace cli {
+
+ParseResult ParseCommandLine(int argc, char** argv)
+{
+    Config c;
+    CLI::App app {"Turns the characters of a font into bitmap files: one uncompressed 24-bit BMP per\n"
+                  "distinct character of LIST, cropped to its ink columns over the full cell height\n"
+                  "and named after the character (あ.bmp, AA.bmp for A, colon.bmp for :).",
+                  "inkcast-export"};
+    app.add_option("LIST", c.list, "the character list: a text file");
+    app.add_option("-o,--output", c.output, "output folder (default: the list file's folder)");
+    app.add_option("-f,--font", c.face, "face name, \"@\" in front for the vertical form")->capture_default_str();
+    auto* size = app.add_option("-s,--size", c.size, "size in points, 8 to 200")
+                     ->check(CLI::Range(8, 200))
+                     ->capture_default_str();
+    app.add_option("--pixels", c.pixels, "character height in pixels, in place of --size")
+        ->check(CLI::Range(1, 2000))
+        ->excludes(size);
+    app.add_flag("--bold", c.bold, "bold style");
+    app.add_flag("--italic", c.italic, "italic style");
+    app.add_flag("-a,--all-characters", c.allCharacters,
+                 "every non-blank character of the file (default: the first of each line)");
+    app.add_option("--encoding", c.encoding,
+                   "how LIST is read: auto, ansi (its bytes as they are), utf-8, utf-16 (with its\n"
+                   "byte-order mark) or any name `iconv -l` knows; auto: a byte-order mark decides,\n"
+                   "else valid UTF-8 holding non-ASCII text is UTF-8, else ansi")
+        ->capture_default_str();
+    app.add_flag("-n,--dry-run", c.dryRun,
+                 "print the files that would be written (name, tab, character, tab, code point)\n"
+                 "and write nothing");
+    app.add_option("--manifest", c.manifest, "write a CSV row per file to FILE, - for standard output");
+    app.add_flag("--skip-missing", c.skipMissing, "write no file for characters the face lacks");
+    app.add_flag("--list-fonts", c.listFonts, "print the faces that can be used, one a line, and exit");
+    app.add_flag("-q,--quiet", c.quiet, "no progress and no summary");
+    app.set_version_flag("--version", "inkcast-export 2.0.1.0");
+    app.footer("Exit status:\n"
+               "  0  every file was written\n"
+               "  1  some files could not be written (each is named on standard error)\n"
+               "  2  bad usage or input: the list cannot be read, the output folder does not\n"
+               "     exist, an option is unknown or out of range");
+    try {
+        app.parse(argc, argv);
+        if (!c.listFonts && c.list.empty())
+            throw CLI::RequiredError("LIST");
+    } catch (const CLI::ParseError& e) {
+        const int status = app.exit(e);
+        if (status != 0)
+            std::cerr << "Run inkcast-export --help for the options.\n";
+        return {std::nullopt, status == 0 ? kExitOk : kExitUsage};
+    }
+    return {c, kExitOk};
+}
+
+} // namespace cli
