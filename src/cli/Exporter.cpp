@@ -314,7 +314,7 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     }
 
     if (!config.quiet) {
-        err << (config.dryRun ? "would write " : "written: ") << counts.written << " files; no ink: " << counts.noInk
+        err << (config.dryRun ? "files to write: " : "files written: ") << counts.written << "; no ink: " << counts.noInk
             << "; lacking from the face: " << counts.missing << (config.skipMissing ? " (skipped)" : "")
             << "; no file name: " << counts.unnamed << "; failed: " << counts.failed << '\n';
     }

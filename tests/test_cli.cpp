@@ -1,0 +1,216 @@
+#include "TempDir.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+/// Runs inkcast-export with `args` (already quoted for the shell).
+Result Export(const std::string& args)
+{
+    TempDir io;
+    const std::string command = std::string("'") + INKCAST_EXPORT + "' " + args + " >'" + (io / "out") + "' 2>'"
+        + (io / "err") + "' </dev/null";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(io / "out"), ReadBytes(io / "err")};
+}
+
+std::string Q(const std::string& s) { return "'" + s + "'"; }
+
+std::map<std::string, std::string> FilesIn(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(folder))
+        files[e.path().filename().string()] = ReadBytes(e.path().string());
+    return files;
+}
+
+const std::string kCp932List = "\x82\xA0\nA\n\x95\x5C\n:\n";
+
+} // namespace
+
+TEST(Export, WritesOneFilePerCharacterAndSaysWhatItDid)
+{
+    TempDir dir;
+    WriteBytes(dir / "list.txt", kCp932List + "A\n");
+    const Result r = Export(Q(dir / "list.txt"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "files written: 4; no ink: 0; lacking from the face: 0; no file name: 0; failed: 0\n");
+    auto files = FilesIn(dir.Path());
+    files.erase("list.txt");
+    ASSERT_EQ(files.size(), 4u);
+    for (const char* name : {"あ.bmp", "AA.bmp", "表.bmp", "colon.bmp"})
+        EXPECT_EQ(files.count(name), 1u) << name;
+    EXPECT_EQ(Export("-q " + Q(dir / "list.txt")).err, "");
+}
+
+TEST(Export, DryRunPrintsTheFilesAndWritesNothing)
+{
+    TempDir dir;
+    TempDir out;
+    WriteBytes(dir / "list.txt", kCp932List);
+    const Result r = Export("-n -q -o " + Q(out.Path().string()) + " " + Q(dir / "list.txt"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string o = out.Path().string() + "/";
+    EXPECT_EQ(r.out, o + "あ.bmp\tあ\tU+3042\n" + o + "AA.bmp\tA\tU+0041\n" + o + "表.bmp\t表\tU+8868\n" + o
+                  + "colon.bmp\t:\tU+003A\n");
+    EXPECT_TRUE(fs::is_empty(out.Path()));
+}
+
+TEST(Export, ManifestDescribesEveryFile)
+{
+    TempDir dir;
+    WriteBytes(dir / "list.txt", "\x82\xA0\n\"\n");
+    const Result r = Export("-q --pixels 32 --manifest - " + Q(dir / "list.txt"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string o = dir.Path().string() + "/";
+    const std::string header = "file,character,code_point,bytes,left,width,height,ascent,descent,advance,missing\n";
+    ASSERT_EQ(r.out.substr(0, header.size()), header);
+    // Each row: the file, the character (a quote doubled inside quotes), its code point and bytes, the crop
+    // and the font's metrics; IPAPGothic has every character of the list.
+    std::istringstream rows(r.out.substr(header.size()));
+    std::string row;
+    std::getline(rows, row);
+    EXPECT_EQ(row.rfind(o + "あ.bmp,あ,U+3042,82A0,", 0), 0u) << row;
+    EXPECT_EQ(row.substr(row.size() - 3), ",no");
+    std::getline(rows, row);
+    EXPECT_EQ(row.rfind(o + "dquote.bmp,\"\"\"\",U+0022,22,", 0), 0u) << row;
+    const auto written = FilesIn(dir.Path());
+    EXPECT_EQ(written.size(), 3u);
+}
+
+TEST(Export, EveryEncodingGivesTheFilesOfItsCp932Twin)
+{
+    TempDir twin;
+    WriteBytes(twin / "list.txt", kCp932List);
+    ASSERT_EQ(Export("-q " + Q(twin / "list.txt")).status, 0);
+    auto expected = FilesIn(twin.Path());
+    expected.erase("list.txt");
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* option;
+    };
+    const Case cases[] = {
+        {"auto UTF-8", "あ\nA\n表\n:\n", ""},
+        {"utf-8 with BOM", "\xEF\xBB\xBFあ\nA\n表\n:\n", "--encoding utf-8"},
+        {"utf-16", std::string("\xFF\xFE\x42\x30\n\0A\0\n\0\x68\x88\n\0:\0\n\0", 18), "--encoding utf-16"},
+        {"auto utf-16", std::string("\xFF\xFE\x42\x30\n\0A\0\n\0\x68\x88\n\0:\0\n\0", 18), ""},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteBytes(dir / "list.txt", c.bytes);
+        const Result r = Export(std::string("-q ") + c.option + " " + Q(dir / "list.txt"));
+        EXPECT_EQ(r.status, 0) << c.name << r.err;
+        auto files = FilesIn(dir.Path());
+        files.erase("list.txt");
+        EXPECT_TRUE(files == expected) << c.name;
+    }
+}
+
+TEST(Export, CharacterTheCodePageCannotHoldIsReportedWithItsPlace)
+{
+    TempDir dir;
+    WriteBytes(dir / "list.txt", "あ\nx€\n");
+    const Result r = Export("-q " + Q(dir / "list.txt"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, dir / "list.txt" + ":2:2: € (U+20AC) has no form in code page 932; left out\n");
+    EXPECT_TRUE(fs::exists(dir / "あ.bmp"));
+    EXPECT_TRUE(fs::exists(dir / "x.bmp"));
+}
+
+TEST(Export, BadInputEndsWithStatusTwoAndAMessageNamingIt)
+{
+    TempDir dir;
+    WriteBytes(dir / "list.txt", "a\n");
+    const std::string list = Q(dir / "list.txt");
+    struct Case {
+        std::string args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Q(dir / "missing.txt"), "cannot read the list file"},
+        {Q(dir.Path().string()), "it is a folder"},
+        {"-o " + Q(dir / "nowhere") + " " + list, "output folder"},
+        {"-s 7 " + list, "Value 7 not in range 8 to 200"},
+        {"-s 201 " + list, "Value 201 not in range 8 to 200"},
+        {"-s 10 --pixels 20 " + list, "excludes"},
+        {"--frobnicate " + list, "--frobnicate"},
+        {"", "LIST is required"},
+        {"-f " + Q("No Such Face") + " " + list, "No Such Face"},
+        {"--encoding utf-16 " + list, "byte-order mark"},
+        {"--encoding klingon " + list, "unknown encoding"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Export(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+    }
+    EXPECT_EQ(FilesIn(dir.Path()).size(), 1u);
+}
+
+TEST(Export, UnwritableFolderEndsWithStatusOneAndNamesEachFile)
+{
+    TempDir dir;
+    WriteBytes(dir / "list.txt", "a\nb\n");
+    // Root writes anywhere it may; a read-only file system stops it too.
+    std::string folder = "/proc";
+    if (::geteuid() != 0) {
+        fs::create_directory(dir / "ro");
+        fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+        folder = dir / "ro";
+    }
+    const Result r = Export("-o " + Q(folder) + " " + Q(dir / "list.txt"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write \"" + folder + "/a.bmp\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot write \"" + folder + "/b.bmp\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("failed: 2"), std::string::npos) << r.err;
+}
+
+TEST(Export, CharactersTheFaceLacksAreDrawnOrSkipped)
+{
+    TempDir dir;
+    WriteBytes(dir / "list.txt", "\x82\xA0\nA\n");
+    const std::string args = "-f 'DejaVu Sans' --manifest - " + Q(dir / "list.txt");
+    const Result drawn = Export(args);
+    EXPECT_EQ(drawn.status, 0);
+    const auto row = drawn.out.find(",U+3042,82A0,");
+    ASSERT_NE(row, std::string::npos) << drawn.out;
+    EXPECT_EQ(drawn.out.substr(drawn.out.find('\n', row) - 4, 5), ",yes\n") << "DejaVu Sans has no kana";
+    EXPECT_NE(drawn.err.find("files written: 2; no ink: 0; lacking from the face: 1;"), std::string::npos) << drawn.err;
+    EXPECT_TRUE(fs::exists(dir / "あ.bmp"));
+    fs::remove(dir / "あ.bmp");
+    const Result skipped = Export("--skip-missing " + args);
+    EXPECT_NE(skipped.err.find("files written: 1; no ink: 0; lacking from the face: 1 (skipped);"), std::string::npos)
+        << skipped.err;
+    EXPECT_FALSE(fs::exists(dir / "あ.bmp"));
+}
+
+TEST(Export, HelpVersionAndFontList)
+{
+    const Result help = Export("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* part : {"--output", "--pixels", "--dry-run", "--manifest", "--skip-missing", "Exit status"})
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    const Result version = Export("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_NE(version.out.find("2.0.1.0"), std::string::npos);
+    const Result fonts = Export("--list-fonts");
+    EXPECT_EQ(fonts.status, 0);
+    EXPECT_NE(fonts.out.find("IPAゴシック\n@IPAゴシック\n"), std::string::npos) << fonts.out;
+}
