@@ -213,6 +213,7 @@ struct RealizedFont::Impl {
         return std::max(1, static_cast<int>(std::lround(static_cast<double>(height) * face->units_per_EM / static_cast<double>(cell))));
     }
 
+    /// Font units at the em height, rounded to whole pixels.
     int Scale(long units) const
     {
         return static_cast<int>(std::lround(static_cast<double>(units) * emHeight / face->units_per_EM));
@@ -256,6 +257,7 @@ struct RealizedFont::Impl {
         return FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24;
     }
 
+    /// The cell metrics at the em height, widened by the emboldening where there is one.
     void Measure()
     {
         const LineUnits units = LineUnitsOf(face);
