@@ -336,14 +336,6 @@ struct RealizedFont::Impl {
     }
 };
 
-// Fontconfig 2.14 leaks a few hundred bytes while it parses its configuration, once per
-// process; LeakSanitizer would fail every program that realises a font. Read by
-// LeakSanitizer only, in builds that have it.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 RealizedFont::RealizedFont(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 RealizedFont::~RealizedFont() = default;
