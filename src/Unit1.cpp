@@ -377,8 +377,7 @@ void TForm1::ExportGlyph(HDC dc, bool vertical, const char* character)
     const auto capture = engine::CaptureGlyph(dc, vertical, character, {DrawX, DrawY, ClientWidth(), back});
     if (!capture || !capture->crop)
         return;
-    const auto bytes = engine::BuildBitmapFile([this](int x, int y) { return WorkCanvas->Pixels(x, y); },
-                                               *capture->crop, back);
+    const auto bytes = engine::BuildBitmapFile(capture->pixels, *capture->crop, back);
     if (!bytes) {
         ShowMessage("メモリ不足です");
         return;

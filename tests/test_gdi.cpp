@@ -190,6 +190,23 @@ TEST_F(Gdi, BitmapsAreMadeFromTheScreenFormatOnly)
     HGDIOBJ stock = SelectObject(dc, bitmap);
     EXPECT_NE(stock, nullptr);
     EXPECT_EQ(GetPixel(dc, 7, 7), RGB(0, 0, 0));
+
+    // The selected bitmap shows its pixels, rows from the top, as GetPixel reads them.
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BITMAP), bitmap);
+    RECT cell{2, 3, 3, 4};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &cell, red);
+    BITMAP info{};
+    ASSERT_EQ(GetObjectA(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmWidth, 8);
+    EXPECT_EQ(info.bmHeight, 8);
+    EXPECT_EQ(info.bmBitsPixel, 32);
+    ASSERT_NE(info.bmBits, nullptr);
+    EXPECT_EQ(static_cast<const COLORREF*>(info.bmBits)[3 * info.bmWidthBytes / 4 + 2], GetPixel(dc, 2, 3));
+    EXPECT_EQ(GetPixel(dc, 2, 3), RGB(255, 0, 0));
+    EXPECT_EQ(GetObjectA(red, sizeof info, &info), 0);
+    EXPECT_TRUE(DeleteObject(red));
+
     HBITMAP second = CreateCompatibleBitmap(dc, 2, 2);
     EXPECT_NE(second, nullptr);
 

@@ -31,12 +31,7 @@ struct Canvas {
 
     void Set(int x, int y, COLORREF c) { pixels[static_cast<std::size_t>(y * width + x)] = c; }
 
-    PixelQuery Query() const
-    {
-        return [this](int x, int y) {
-            return (x < 0 || y < 0 || x >= width || y >= height) ? CLR_INVALID : pixels[static_cast<std::size_t>(y * width + x)];
-        };
-    }
+    PixelView View() const { return PixelView{pixels.data(), width, height, width}; }
 };
 
 std::uint32_t Read32(const std::vector<std::uint8_t>& b, std::size_t at)
@@ -75,7 +70,7 @@ TEST(InkScan, FindsTheInkColumnsInTheDoubledRegion)
         Canvas canvas(c.surfaceWidth, c.surfaceHeight);
         for (auto [x, y] : c.ink)
             canvas.Set(x, y, RGB(30, 30, 30));
-        const std::optional<GlyphCrop> crop = ScanInk(canvas.Query(), c.area, kWhite);
+        const std::optional<GlyphCrop> crop = ScanInk(canvas.View(), c.area, kWhite);
         ASSERT_EQ(crop.has_value(), c.expected.has_value()) << c.what;
         if (crop) {
             EXPECT_EQ(crop->left, c.expected->left) << c.what;
@@ -91,15 +86,15 @@ TEST(InkScan, EveryColourButTheBackgroundIsInk)
     for (COLORREF grey : {RGB(254, 255, 255), RGB(255, 255, 254), RGB(255, 254, 255), RGB(0, 0, 0), static_cast<COLORREF>(0x01FFFFFF)}) {
         Canvas canvas(10, 10);
         canvas.Set(4, 4, grey);
-        const auto crop = ScanInk(canvas.Query(), {0, 0, 5, 5, 10}, kWhite);
+        const auto crop = ScanInk(canvas.View(), {0, 0, 5, 5, 10}, kWhite);
         ASSERT_TRUE(crop.has_value()) << std::hex << grey;
         EXPECT_EQ(crop->left, 4);
         EXPECT_EQ(crop->width, 1);
     }
     // The background is whatever colour is given; CLR_INVALID is always background.
     Canvas canvas(4, 4);
-    EXPECT_FALSE(ScanInk([](int, int) { return CLR_INVALID; }, {0, 0, 4, 4, 4}, RGB(1, 2, 3)).has_value());
-    EXPECT_TRUE(ScanInk(canvas.Query(), {0, 0, 2, 2, 4}, RGB(1, 2, 3)).has_value());
+    EXPECT_FALSE(ScanInk(PixelView{}, {0, 0, 4, 4, 4}, RGB(1, 2, 3)).has_value());
+    EXPECT_TRUE(ScanInk(canvas.View(), {0, 0, 2, 2, 4}, RGB(1, 2, 3)).has_value());
 }
 
 TEST(BitmapFile, SizesFollowTheRowStride)
@@ -111,7 +106,7 @@ TEST(BitmapFile, SizesFollowTheRowStride)
     Canvas canvas(400, 20);
     for (const Case& c : cases) {
         EXPECT_EQ(BitmapRowStride(c.width), c.stride) << c.width;
-        const auto file = BuildBitmapFile(canvas.Query(), GlyphCrop{0, 0, c.width, c.height}, kWhite);
+        const auto file = BuildBitmapFile(canvas.View(), GlyphCrop{0, 0, c.width, c.height}, kWhite);
         ASSERT_TRUE(file.has_value());
         ASSERT_EQ(file->size(), c.fileSize) << c.width << "x" << c.height;
         EXPECT_EQ((*file)[0], 'B');
@@ -141,7 +136,7 @@ TEST(BitmapFile, RowsGoBottomUpInBlueGreenRedWithZeroPadding)
     canvas.Set(1, 1, RGB(0x41, 0x42, 0x43));
     canvas.Set(2, 1, RGB(0x51, 0x52, 0x53));
     canvas.Set(4, 1, RGB(9, 9, 9));
-    const auto file = BuildBitmapFile(canvas.Query(), GlyphCrop{1, 0, 3, 2}, kWhite);
+    const auto file = BuildBitmapFile(canvas.View(), GlyphCrop{1, 0, 3, 2}, kWhite);
     ASSERT_TRUE(file.has_value());
     const std::vector<std::uint8_t> pixels(file->begin() + 54, file->end());
     const std::vector<std::uint8_t> expected{
@@ -156,7 +151,7 @@ TEST(BitmapFile, PointsBeyondTheSurfaceBecomeTheBackground)
     Canvas canvas(2, 2);
     canvas.Set(0, 0, RGB(1, 2, 3));
     canvas.Set(1, 1, RGB(4, 5, 6));
-    const auto file = BuildBitmapFile(canvas.Query(), GlyphCrop{1, 0, 2, 3}, RGB(0x70, 0x80, 0x90));
+    const auto file = BuildBitmapFile(canvas.View(), GlyphCrop{1, 0, 2, 3}, RGB(0x70, 0x80, 0x90));
     ASSERT_TRUE(file.has_value());
     const std::vector<std::uint8_t> pixels(file->begin() + 54, file->end());
     const std::vector<std::uint8_t> expected{
@@ -170,9 +165,9 @@ TEST(BitmapFile, PointsBeyondTheSurfaceBecomeTheBackground)
 TEST(BitmapFile, NoBytesWhenTheMemoryCannotBeHad)
 {
     Canvas canvas(2, 2);
-    EXPECT_FALSE(BuildBitmapFile(canvas.Query(), GlyphCrop{0, 0, 40000, 20000}, kWhite).has_value());
-    EXPECT_FALSE(BuildBitmapFile(canvas.Query(), GlyphCrop{0, 0, 0, 5}, kWhite).has_value());
-    EXPECT_FALSE(BuildBitmapFile(canvas.Query(), GlyphCrop{0, 0, 5, 0}, kWhite).has_value());
+    EXPECT_FALSE(BuildBitmapFile(canvas.View(), GlyphCrop{0, 0, 40000, 20000}, kWhite).has_value());
+    EXPECT_FALSE(BuildBitmapFile(canvas.View(), GlyphCrop{0, 0, 0, 5}, kWhite).has_value());
+    EXPECT_FALSE(BuildBitmapFile(canvas.View(), GlyphCrop{0, 0, 5, 0}, kWhite).has_value());
 }
 
 class GlyphNameTest : public ::testing::Test {
@@ -322,7 +317,7 @@ protected:
         const auto capture = Capture(character);
         if (!capture || !capture->crop)
             return {};
-        const auto bytes = BuildBitmapFile([this](int x, int y) { return canvas_->Pixels(x, y); }, *capture->crop, kWhite);
+        const auto bytes = BuildBitmapFile(capture->pixels, *capture->crop, kWhite);
         const auto path = GlyphFilePath(folder, "", character);
         if (!bytes || !path || WriteWholeFile(*path, *bytes))
             return {};
@@ -382,7 +377,7 @@ TEST_F(GlyphSurfaceFixture, LargeSizesClipToTheSurface)
     EXPECT_EQ(capture->crop->height, capture->metrics.tmHeight);
     EXPECT_GT(capture->crop->height, kHeight);
     EXPECT_LE(capture->crop->left + capture->crop->width, kWidth);
-    const auto bytes = BuildBitmapFile([this](int x, int y) { return canvas_->Pixels(x, y); }, *capture->crop, kWhite);
+    const auto bytes = BuildBitmapFile(capture->pixels, *capture->crop, kWhite);
     ASSERT_TRUE(bytes.has_value());
     EXPECT_EQ(static_cast<int>(Read32(*bytes, 22)), capture->metrics.tmHeight);
     // The file's first row is the cell's bottom row, below the surface: white and padded.

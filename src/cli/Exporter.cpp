@@ -124,8 +124,9 @@ public:
 
     bool Valid() const { return dc_ != nullptr && bitmap_ != nullptr; }
 
-    /// Draws `character` in `font` and scans it, as the window's ExportGlyph does.
-    std::optional<engine::GlyphCapture> Capture(TFont& font, bool vertical, const std::string& character)
+    /// Draws `character` in `font` and scans it, as the window's ExportGlyph does; also
+    /// asks the font whether it has the glyph and, when `measure`, its advance.
+    std::optional<engine::GlyphCapture> Capture(TFont& font, bool vertical, const std::string& character, bool measure)
     {
         HGDIOBJ previous = SelectObject(canvas_.Handle(), font.Handle());
         const RECT rect {0, 0, kSurfaceWidth, kSurfaceHeight};
@@ -134,15 +135,10 @@ public:
         auto capture = engine::CaptureGlyph(canvas_.Handle(), vertical, character, {0, 0, kSurfaceWidth, kBackColor});
         if (capture) {
             missing_ = GlyphMissing(character);
-            advance_ = Advance(character);
+            advance_ = measure ? Advance(character) : 0;
         }
         SelectObject(canvas_.Handle(), previous);
         return capture;
-    }
-
-    engine::PixelQuery Pixels()
-    {
-        return [this](int x, int y) { return GetPixel(dc_, x, y); };
     }
 
     bool LastMissing() const { return missing_; }
@@ -263,7 +259,7 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     ProgressMeter meter(err, static_cast<int>(characters.size()), progress && !config.quiet);
     for (const std::string& character : characters) {
         meter.Step();
-        const auto capture = surface.Capture(font, vertical, character);
+        const auto capture = surface.Capture(font, vertical, character, manifest != nullptr);
         if (!capture || !capture->crop) {
             ++counts.noInk;
             continue;
@@ -287,7 +283,7 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
             out << *path << '\t' << shown << '\t' << CodePointText(shown) << '\n';
             ++counts.written;
         } else {
-            const auto bytes = engine::BuildBitmapFile(surface.Pixels(), crop, kBackColor);
+            const auto bytes = engine::BuildBitmapFile(capture->pixels, crop, kBackColor);
             const std::error_code error = bytes ? engine::WriteWholeFile(*path, *bytes)
                                                 : std::make_error_code(std::errc::not_enough_memory);
             if (error) {

@@ -25,7 +25,7 @@ std::size_t BitmapRowStride(int width)
     return (3 * static_cast<std::size_t>(width) + 3) & ~static_cast<std::size_t>(3);
 }
 
-std::optional<std::vector<std::uint8_t>> BuildBitmapFile(const PixelQuery& pixel, const GlyphCrop& crop, COLORREF backColor)
+std::optional<std::vector<std::uint8_t>> BuildBitmapFile(const PixelView& pixels, const GlyphCrop& crop, COLORREF backColor)
 {
     if (crop.width < 1 || crop.height < 1)
         return std::nullopt;
@@ -54,11 +54,11 @@ std::optional<std::vector<std::uint8_t>> BuildBitmapFile(const PixelQuery& pixel
     Put16(out + 26, 1);
     Put16(out + 28, 24);
 
-    std::uint8_t* pixels = out + kBitmapHeadersSize;
+    std::uint8_t* image = out + kBitmapHeadersSize;
     for (int r = 0; r < crop.height; ++r) {
-        std::uint8_t* row = pixels + static_cast<std::size_t>(crop.height - 1 - r) * stride;
+        std::uint8_t* row = image + static_cast<std::size_t>(crop.height - 1 - r) * stride;
         for (int k = 0; k < crop.width; ++k) {
-            COLORREF color = pixel(crop.left + k, crop.top + r);
+            COLORREF color = pixels.At(crop.left + k, crop.top + r);
             if (color == CLR_INVALID)
                 color = backColor;
             row[3 * k] = GetBValue(color);

@@ -22,11 +22,11 @@ constexpr std::size_t kBitmapHeadersSize = 14 + 40;
 /// to a multiple of 4.
 std::size_t BitmapRowStride(int width);
 
-/// BuildBitmapFile: the bytes of the file that holds `crop`, each pixel read through
-/// `pixel` (CLR_INVALID, a point beyond the surface, is stored as `backColor`).
+/// BuildBitmapFile: the bytes of the file that holds `crop`, each pixel read from
+/// `pixels` (CLR_INVALID, a point beyond the surface, is stored as `backColor`).
 /// Nothing when the memory for the file cannot be had: also when the crop has no
 /// pixels or its file would pass 2 GiB, the most a process of the 32-bit system the
 /// format was made for can hold.
-std::optional<std::vector<std::uint8_t>> BuildBitmapFile(const PixelQuery& pixel, const GlyphCrop& crop, COLORREF backColor);
+std::optional<std::vector<std::uint8_t>> BuildBitmapFile(const PixelView& pixels, const GlyphCrop& crop, COLORREF backColor);
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,17 +16,44 @@ std::error_code LastError()
     return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
 }
 
-/// Creates a new, hidden file beside `path` that no other writer holds (exclusive
-/// create); its name ends in ".tmp", which no glyph file's does. -1 on failure.
-int CreateTemporary(const std::string& path, std::string& temp)
+std::string FolderOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+/// Writes all of `bytes` to `fd`; the system's error, empty on success.
+std::error_code WriteAll(int fd, std::span<const std::uint8_t> bytes)
+{
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return LastError();
+        done += static_cast<std::size_t>(put);
+    }
+    return {};
+}
+
+/// A hidden name beside `path` for attempt `attempt`; it ends in ".tmp", which no glyph
+/// file's name does.
+std::string TemporaryName(const std::string& path, unsigned attempt)
+{
+    static const unsigned pid = static_cast<unsigned>(::getpid());
+    static const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    static unsigned long long serial = 0;
+    char name[64];
+    std::snprintf(name, sizeof name, ".inkcast-%x-%llx-%x.tmp", pid, stamp, static_cast<unsigned>(serial++ + attempt));
+    return FolderOf(path) + name;
+}
+
+/// Creates a new, hidden file beside `path` that no other writer holds (exclusive
+/// create). -1 on failure.
+int CreateTemporary(const std::string& path, std::string& temp)
+{
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        char name[64];
-        std::snprintf(name, sizeof name, ".inkcast-%x-%llx.tmp", static_cast<unsigned>(::getpid()), stamp + attempt);
-        temp = folder + name;
+        temp = TemporaryName(path, attempt);
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -33,27 +61,50 @@ int CreateTemporary(const std::string& path, std::string& temp)
     return -1;
 }
 
+/// The common case of a new file: the bytes go to an unnamed file in the folder, which
+/// gets its name only once it is whole. Nothing when the file system has no unnamed
+/// files or the name is taken; the caller then writes through a temporary name.
+std::optional<std::error_code> WriteUnnamed(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    const std::string folder = FolderOf(path);
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return std::nullopt;
+    std::error_code error = WriteAll(fd, bytes);
+    bool named = false;
+    if (!error) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            named = true;
+        else if (errno == EEXIST || errno == ENOENT)
+            error = std::error_code(); // name taken, or no /proc: go the long way
+        else
+            error = LastError();
+    }
+    errno = 0;
+    if (::close(fd) != 0 && !error) {
+        error = LastError();
+        if (named)
+            ::unlink(path.c_str());
+    }
+    if (!named && !error)
+        return std::nullopt;
+    return error;
+}
+
 } // namespace
 
 std::error_code WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes)
 {
+    if (const auto written = WriteUnnamed(path, bytes))
+        return *written;
+
     std::string temp;
     errno = 0;
     const int fd = CreateTemporary(path, temp);
     if (fd < 0)
         return LastError();
-
-    std::error_code error;
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            error = LastError();
-            break;
-        }
-        done += static_cast<std::size_t>(put);
-    }
+    std::error_code error = WriteAll(fd, bytes);
     errno = 0;
     if (::close(fd) != 0 && !error)
         error = LastError();

@@ -2,17 +2,29 @@
 
 namespace engine {
 
+std::optional<PixelView> SurfacePixels(HDC dc)
+{
+    BITMAP bitmap{};
+    if (GetObjectA(GetCurrentObject(dc, OBJ_BITMAP), sizeof bitmap, &bitmap) == 0 || bitmap.bmBits == nullptr
+        || bitmap.bmBitsPixel != 32)
+        return std::nullopt;
+    return PixelView{static_cast<const COLORREF*>(bitmap.bmBits), bitmap.bmWidth, bitmap.bmHeight,
+                     bitmap.bmWidthBytes / static_cast<std::ptrdiff_t>(sizeof(COLORREF))};
+}
+
 std::optional<GlyphCapture> CaptureGlyph(HDC dc, bool vertical, std::string_view character, const GlyphSurface& surface)
 {
     // A character that cannot be drawn leaves no ink, which the scan reports.
     TextOutA(dc, surface.drawX, surface.drawY, character.data(), static_cast<int>(character.size()));
     GlyphCapture capture{};
-    if (!GetTextMetricsA(dc, &capture.metrics))
+    const std::optional<PixelView> pixels = SurfacePixels(dc);
+    if (!pixels || !GetTextMetricsA(dc, &capture.metrics))
         return std::nullopt;
+    capture.pixels = *pixels;
     const int rowMetric = vertical ? capture.metrics.tmMaxCharWidth : capture.metrics.tmHeight;
     const int columnMetric = vertical ? capture.metrics.tmHeight : capture.metrics.tmMaxCharWidth;
     const InkScanArea area{surface.drawX, surface.drawY, rowMetric, columnMetric, surface.width};
-    capture.crop = ScanInk([dc](int x, int y) { return GetPixel(dc, x, y); }, area, surface.backColor);
+    capture.crop = ScanInk(*pixels, area, surface.backColor);
     return capture;
 }
 

@@ -28,14 +28,20 @@ struct GlyphCapture {
     TEXTMETRICA metrics;
     /// The crop; nothing when the character left no ink in the scanned region.
     std::optional<GlyphCrop> crop;
+    /// The surface the character was drawn on, for copying the crop.
+    PixelView pixels;
 };
+
+/// SurfacePixels: a view of the pixels of the bitmap selected into the memory device
+/// context `dc`; nothing when it holds no 32-bit bitmap.
+std::optional<PixelView> SurfacePixels(HDC dc);
 
 /// CaptureGlyph: on `dc`, which the caller has cleared to the background colour (in
 /// opaque mode) and selected the font into, draws `character` (ANSI bytes) with TextOutA
-/// at (drawX, drawY), reads the metrics with GetTextMetricsA and scans for ink with
-/// GetPixel. A horizontal font bounds the rows by tmHeight and the columns by
+/// at (drawX, drawY), reads the metrics with GetTextMetricsA and scans the surface's
+/// pixels for ink. A horizontal font bounds the rows by tmHeight and the columns by
 /// tmMaxCharWidth; a vertical one (`vertical`) the other way round. Nothing when the
-/// font gives no metrics.
+/// font gives no metrics or `dc` holds no 32-bit bitmap.
 std::optional<GlyphCapture> CaptureGlyph(HDC dc, bool vertical, std::string_view character, const GlyphSurface& surface);
 
 } // namespace engine

@@ -1,25 +1,30 @@
 #include "InkScan.h"
 
+#include <algorithm>
+
 namespace engine {
 
-std::optional<GlyphCrop> ScanInk(const PixelQuery& pixel, const InkScanArea& area, COLORREF backColor)
+std::optional<GlyphCrop> ScanInk(const PixelView& pixels, const InkScanArea& area, COLORREF backColor)
 {
     int minColumn = area.surfaceWidth - 1;
     int maxColumn = 0;
     bool inked = false;
-    for (int y = area.originY; y < area.originY + 2 * area.rowMetric; ++y) {
-        for (int x = area.originX; x < area.originX + 2 * area.columnMetric; ++x) {
-            COLORREF color = pixel(x, y);
-            if (color == CLR_INVALID)
-                color = backColor;
+    // Points beyond the surface read as background, so only the part of the doubled
+    // region that lies on the surface can hold ink.
+    const int top = std::max(area.originY, 0);
+    const int bottom = std::min(area.originY + 2 * area.rowMetric, pixels.height);
+    const int left = std::max(area.originX, 0);
+    const int right = std::min(area.originX + 2 * area.columnMetric, pixels.width);
+    for (int y = top; y < bottom; ++y) {
+        const COLORREF* row = pixels.pixels + y * pixels.stride;
+        for (int x = left; x < right; ++x) {
+            const COLORREF color = row[x] == CLR_INVALID ? backColor : row[x];
             if (color == backColor)
                 continue;
             const int column = x - area.originX;
             inked = true;
-            if (column < minColumn)
-                minColumn = column;
-            if (column > maxColumn)
-                maxColumn = column;
+            minColumn = std::min(minColumn, column);
+            maxColumn = std::max(maxColumn, column);
         }
     }
     if (!inked)

@@ -8,13 +8,27 @@
 
 #include "WinTypes.h"
 
-#include <functional>
+#include <cstddef>
 #include <optional>
 
 namespace engine {
 
-/// Reads back one pixel of a surface: 0x00BBGGRR, or CLR_INVALID outside the surface.
-using PixelQuery = std::function<COLORREF(int x, int y)>;
+/// A read-only view of a surface's pixels, each 0x00BBGGRR, rows from the top `stride`
+/// pixels apart.
+struct PixelView {
+    const COLORREF* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    std::ptrdiff_t stride = 0;
+
+    /// The pixel at (x, y), or CLR_INVALID outside the surface, as GetPixel answers.
+    COLORREF At(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return CLR_INVALID;
+        return pixels[y * stride + x];
+    }
+};
 
 /// A crop in surface pixels.
 struct GlyphCrop {
@@ -42,6 +56,6 @@ struct InkScanArea {
 /// The leftmost ink column starts at surfaceWidth - 1 and the rightmost at 0, both
 /// counted from originX. Returns the crop (left originX + leftmost, top originY, width
 /// rightmost - leftmost + 1, height rowMetric), or nothing when no point was ink.
-std::optional<GlyphCrop> ScanInk(const PixelQuery& pixel, const InkScanArea& area, COLORREF backColor);
+std::optional<GlyphCrop> ScanInk(const PixelView& pixels, const InkScanArea& area, COLORREF backColor);
 
 } // namespace engine

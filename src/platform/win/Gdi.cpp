@@ -488,6 +488,31 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brushHandle)
     return 1;
 }
 
+HGDIOBJ GetCurrentObject(HDC dc, UINT type)
+{
+    const DeviceContext* context = DcOf(dc);
+    if (context == nullptr || type != OBJ_BITMAP)
+        return nullptr;
+    return context->bitmap;
+}
+
+int GetObjectA(HGDIOBJ handle, int size, void* buffer)
+{
+    Object* object = ObjectOf(handle);
+    if (object == nullptr || object->kind != Kind::Bitmap || buffer == nullptr || size < static_cast<int>(sizeof(BITMAP)))
+        return 0;
+    auto* bitmap = static_cast<Bitmap*>(object);
+    BITMAP info {};
+    info.bmWidth = bitmap->width;
+    info.bmHeight = bitmap->height;
+    info.bmWidthBytes = bitmap->width * static_cast<LONG>(sizeof(COLORREF));
+    info.bmPlanes = 1;
+    info.bmBitsPixel = static_cast<WORD>(bitmap->bitsPixel);
+    info.bmBits = bitmap->pixels.empty() ? nullptr : bitmap->pixels.data();
+    std::memcpy(buffer, &info, sizeof info);
+    return static_cast<int>(sizeof info);
+}
+
 COLORREF GetPixel(HDC dc, int x, int y)
 {
     const DeviceContext* context = DcOf(dc);

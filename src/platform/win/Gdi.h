@@ -157,6 +157,31 @@ HFONT CreateFontIndirectA(const LOGFONTA* logFont);
 /// GetStockObject: one of the stock objects above; null for another index.
 HGDIOBJ GetStockObject(int index);
 
+/// Object types that GetCurrentObject asks for.
+constexpr UINT OBJ_BITMAP = 7;
+
+/// BITMAP: what GetObjectA tells of a bitmap.
+struct BITMAP {
+    LONG bmType;
+    LONG bmWidth;
+    LONG bmHeight;
+    LONG bmWidthBytes;
+    WORD bmPlanes;
+    WORD bmBitsPixel;
+    /// The pixels, rows from the top bmWidthBytes apart, each pixel 0x00BBGGRR. Here every
+    /// 32-bit bitmap exposes its pixels, as a DIB section does; null for the monochrome
+    /// stock bitmap.
+    void* bmBits;
+};
+
+/// GetCurrentObject: the object of type `type` selected into `dc`; only OBJ_BITMAP is
+/// supported (null for any other type).
+HGDIOBJ GetCurrentObject(HDC dc, UINT type);
+
+/// GetObjectA: fills `buffer` with a BITMAP for a bitmap handle; the bytes written, 0
+/// for another object or a buffer smaller than a BITMAP.
+int GetObjectA(HGDIOBJ object, int size, void* buffer);
+
 /// DeleteObject: deletes a bitmap, brush, pen or font. Fails (FALSE) for an object that
 /// is selected into a device context; deleting a stock object does nothing.
 BOOL DeleteObject(HGDIOBJ object);
