@@ -2,6 +2,10 @@
 // crop, bitmap bytes, file name, file write) on the JIS X 0208 kanji of code page 932,
 // at 12, 32 and 96 pixels, against the 1 ms pause that paces every step of a job.
 //
+// Then times inkcast-export on the same kanji, one a line, at 32 pixels in IPAGothic,
+// side by side with its floor, inkcast_render_floor (FreeType and a file write per glyph,
+// nothing more): the best of three runs of each, into a fresh folder every run.
+//
 // Usage: inkcast_glyph_bench [face]   (default ＭＳ ゴシック)
 // The files go to a fresh folder under $TMPDIR (else /tmp), removed at the end.
 
@@ -12,9 +16,13 @@
 #include "GlyphCapture.h"
 #include "GlyphName.h"
 #include "Graphics.h"
+#include "JisKanji.h"
 #include "Kernel.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fontconfig/fontconfig.h>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -27,28 +35,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSurfaceWidth = 320;
 constexpr int kSurfaceHeight = 240;
 constexpr COLORREF kBackColor = RGB(255, 255, 255);
-
-/// The kanji of JIS X 0208 (rows 16 to 84) as CP932 Characters: 0x889F to 0xEAA4,
-/// each code that converts to a CJK unified ideograph.
-std::vector<std::string> JisKanji()
-{
-    std::vector<std::string> kanji;
-    for (unsigned code = 0x889F; code <= 0xEAA4; ++code) {
-        const unsigned lead = code >> 8;
-        const unsigned trail = code & 0xFF;
-        if ((lead > 0x9F && lead < 0xE0) || trail < 0x40 || trail == 0x7F || trail > 0xFC)
-            continue;
-        const std::string character{static_cast<char>(lead), static_cast<char>(trail)};
-        const auto utf8 = AnsiToUtf8(character);
-        if (!utf8 || utf8->size() != 3)
-            continue;
-        const unsigned cp = ((static_cast<unsigned char>((*utf8)[0]) & 0x0F) << 12) | ((static_cast<unsigned char>((*utf8)[1]) & 0x3F) << 6) |
-                            (static_cast<unsigned char>((*utf8)[2]) & 0x3F);
-        if (cp >= 0x4E00 && cp <= 0x9FFF)
-            kanji.push_back(character);
-    }
-    return kanji;
-}
 
 struct Timings {
     double capture = 0;
@@ -89,7 +75,7 @@ Timings ExportAll(const std::vector<std::string>& characters, const std::string&
             const auto captured = Clock::now();
             t.capture += Seconds(captured - start);
             if (capture && capture->crop) {
-                const auto bytes = engine::BuildBitmapFile([&canvas](int x, int y) { return canvas.Pixels(x, y); }, *capture->crop, kBackColor);
+                const auto bytes = engine::BuildBitmapFile(capture->pixels, *capture->crop, kBackColor);
                 const auto built = Clock::now();
                 t.bytes += Seconds(built - captured);
                 const auto path = engine::GlyphFilePath(folder, "", character);
@@ -106,6 +92,66 @@ Timings ExportAll(const std::vector<std::string>& characters, const std::string&
     return t;
 }
 
+/// The file of the face fontconfig gives for `family`.
+std::string FontFile(const char* family)
+{
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* file = nullptr;
+    std::string path;
+    if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+        path = reinterpret_cast<const char*>(file);
+    if (match != nullptr)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return path;
+}
+
+/// The best wall time of three runs of `command`, each into an emptied `folder`.
+double BestOfThree(const std::string& command, const std::filesystem::path& folder)
+{
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        const auto start = Clock::now();
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "failed: %s\n", command.c_str());
+            return 0;
+        }
+        best = std::min(best, Seconds(Clock::now() - start));
+    }
+    return best;
+}
+
+/// inkcast-export against its floor on the kanji at 32 pixels.
+void CommandLineAgainstFloor(const std::vector<std::string>& kanji, const std::filesystem::path& folder)
+{
+    const std::filesystem::path list = folder / "jis-kanji.txt";
+    {
+        std::FILE* out = std::fopen(list.c_str(), "wb");
+        for (const std::string& k : kanji)
+            std::fprintf(out, "%s\n", k.c_str());
+        std::fclose(out);
+    }
+    const std::filesystem::path files = folder / "files";
+    const std::string exportCommand = std::string("'") + INKCAST_EXPORT + "' -q --pixels 32 -f IPAGothic -o '" + files.string()
+        + "' '" + list.string() + "'";
+    const std::string floorCommand = std::string("'") + INKCAST_RENDER_FLOOR + "' '" + FontFile("IPAGothic") + "' 32 '"
+        + list.string() + "' '" + files.string() + "' >/dev/null";
+    const double exporter = BestOfThree(exportCommand, files);
+    const double floor = BestOfThree(floorCommand, files);
+    const double n = static_cast<double>(kanji.size());
+    std::printf("\ninkcast-export at 32 pixels, IPAGothic, %zu kanji (best of 3 runs)\n", kanji.size());
+    std::printf("%-30s %10s %10s\n", "", "glyphs/s", "seconds");
+    std::printf("%-30s %10.0f %10.3f\n", "inkcast-export", n / exporter, exporter);
+    std::printf("%-30s %10.0f %10.3f\n", "floor: FreeType + file write", n / floor, floor);
+    std::printf("inkcast-export takes %.2f times the floor's time (target: at most 1.5)\n", exporter / floor);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -119,7 +165,10 @@ int main(int argc, char** argv)
     std::printf("face %s, %zu kanji, surface %dx%d, files in %s\n", face.c_str(), kanji.size(), kSurfaceWidth, kSurfaceHeight, folder.c_str());
     std::printf("%6s %7s %10s %10s %9s %9s %9s %12s\n", "pixels", "files", "glyphs/s", "us/glyph", "draw+scan", "bytes", "write", "of 1 ms step");
     for (int pixels : {12, 32, 96}) {
-        const Timings t = ExportAll(kanji, face, pixels, folder.string() + "/");
+        // Each size writes new files into a folder of its own, as a job into a new folder does.
+        const std::filesystem::path sized = folder / std::to_string(pixels);
+        std::filesystem::create_directories(sized);
+        const Timings t = ExportAll(kanji, face, pixels, sized.string() + "/");
         const double total = t.capture + t.bytes + t.write;
         const double n = static_cast<double>(kanji.size());
         std::printf("%6d %7d %10.0f %10.1f %9.1f %9.1f %9.1f %11.1f%%\n", pixels, t.files, n / total, total / n * 1e6, t.capture / n * 1e6, t.bytes / n * 1e6,
@@ -128,6 +177,7 @@ int main(int argc, char** argv)
     // A job pauses 1 ms in each step: for a list of one kanji a line, one step reads a
     // line, one writes a work-file line and one exports a glyph, 3 ms per kanji in all.
     std::printf("pacing floor of a job over a list of these kanji, one a line: %.1f s\n", 3 * static_cast<double>(kanji.size()) * 1e-3);
+    CommandLineAgainstFloor(kanji, folder);
     std::filesystem::remove_all(folder);
     return 0;
 }
