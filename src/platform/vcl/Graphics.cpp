@@ -117,54 +117,6 @@ HFONT TFont::Handle()
     return handle_;
 }
 
-TBrush::~TBrush()
-{
-    if (handle_ != nullptr)
-        DeleteObject(handle_);
-}
-
-void TBrush::SetColor(TColor color)
-{
-    color_ = color;
-    if (onChange_)
-        onChange_();
-    if (handle_ != nullptr) {
-        DeleteObject(handle_);
-        handle_ = nullptr;
-    }
-}
-
-HBRUSH TBrush::Handle()
-{
-    if (handle_ == nullptr)
-        handle_ = CreateSolidBrush(ColorToRGB(color_));
-    return handle_;
-}
-
-TPen::~TPen()
-{
-    if (handle_ != nullptr)
-        DeleteObject(handle_);
-}
-
-void TPen::SetColor(TColor color)
-{
-    color_ = color;
-    if (onChange_)
-        onChange_();
-    if (handle_ != nullptr) {
-        DeleteObject(handle_);
-        handle_ = nullptr;
-    }
-}
-
-HPEN TPen::Handle()
-{
-    if (handle_ == nullptr)
-        handle_ = CreatePen(PS_SOLID, 1, ColorToRGB(color_));
-    return handle_;
-}
-
 TCanvas::TCanvas()
 {
     // A change to one of the canvas's objects takes it out of the device context, so

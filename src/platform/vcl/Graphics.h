@@ -83,52 +83,63 @@ private:
     std::function<void()> onChange_;
 };
 
-/// TBrush: a solid brush of one colour, as a canvas fills with.
-class TBrush {
+/// A GDI object of one colour that a canvas selects, made on first use and made anew
+/// after its colour changes: the base of TBrush and TPen.
+template <class H>
+class TColorObject {
 public:
-    TBrush() = default;
-    TBrush(const TBrush&) = delete;
-    TBrush& operator=(const TBrush&) = delete;
-    /// Deletes the GDI brush.
-    ~TBrush();
+    TColorObject(const TColorObject&) = delete;
+    TColorObject& operator=(const TColorObject&) = delete;
+    /// Deletes the GDI object.
+    ~TColorObject()
+    {
+        if (handle_ != nullptr)
+            DeleteObject(handle_);
+    }
 
     TColor Color() const { return color_; }
-    void SetColor(TColor color);
+    void SetColor(TColor color)
+    {
+        color_ = color;
+        if (onChange_)
+            onChange_();
+        if (handle_ != nullptr) {
+            DeleteObject(handle_);
+            handle_ = nullptr;
+        }
+    }
 
-    /// Handle: the GDI brush of Color, made on first use and anew after a change.
-    HBRUSH Handle();
+    /// Handle: the GDI object of Color, made on first use and anew after a change.
+    H Handle()
+    {
+        if (handle_ == nullptr)
+            handle_ = make_(ColorToRGB(color_));
+        return handle_;
+    }
 
-    /// Called after Color changes, before the old GDI brush is deleted.
+    /// Called after Color changes, before the old GDI object is deleted.
     void SetOnChange(std::function<void()> handler) { onChange_ = std::move(handler); }
 
+protected:
+    TColorObject(TColor color, H (*make)(COLORREF)) : color_(color), make_(make) {}
+
 private:
-    TColor color_ = clWhite;
-    HBRUSH handle_ = nullptr;
+    TColor color_;
+    H (*make_)(COLORREF);
+    H handle_ = nullptr;
     std::function<void()> onChange_;
 };
 
-/// TPen: a solid pen one pixel wide, as a canvas draws lines with.
-class TPen {
+/// TBrush: a solid brush of one colour, as a canvas fills with; white at first.
+class TBrush : public TColorObject<HBRUSH> {
 public:
-    TPen() = default;
-    TPen(const TPen&) = delete;
-    TPen& operator=(const TPen&) = delete;
-    /// Deletes the GDI pen.
-    ~TPen();
+    TBrush() : TColorObject(clWhite, [](COLORREF c) { return CreateSolidBrush(c); }) {}
+};
 
-    TColor Color() const { return color_; }
-    void SetColor(TColor color);
-
-    /// Handle: the GDI pen of Color, made on first use and anew after a change.
-    HPEN Handle();
-
-    /// Called after Color changes, before the old GDI pen is deleted.
-    void SetOnChange(std::function<void()> handler) { onChange_ = std::move(handler); }
-
-private:
-    TColor color_ = clBlack;
-    HPEN handle_ = nullptr;
-    std::function<void()> onChange_;
+/// TPen: a solid pen one pixel wide, as a canvas draws lines with; black at first.
+class TPen : public TColorObject<HPEN> {
+public:
+    TPen() : TColorObject(clBlack, [](COLORREF c) { return CreatePen(PS_SOLID, 1, c); }) {}
 };
 
 /// TCanvas: a drawing surface over a device context that it does not own. The canvas
