@@ -29,14 +29,17 @@ void ProgressMeter::Step()
 void ProgressMeter::Draw()
 {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    const double rate = seconds > 0 ? done_ / seconds : 0;
     const int filled = total_ > 0 ? kBarWidth * done_ / total_ : kBarWidth;
-    const int left = rate > 0 ? static_cast<int>((total_ - done_) / rate) : 0;
+    char rate[48] = "-- glyphs/s  --:-- left";
+    // The first tenth of a second says too little about the rate to show one.
+    if (seconds >= 0.1) {
+        const double perSecond = done_ / seconds;
+        const int left = static_cast<int>((total_ - done_) / perSecond + 0.5);
+        std::snprintf(rate, sizeof rate, "%.0f glyphs/s  %d:%02d left", perSecond, left / 60, left % 60);
+    }
     char line[160];
-    std::snprintf(line, sizeof line, "\r[%s%s] %d/%d  %.0f glyphs/s  %d:%02d left ",
-                  std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                  std::string(static_cast<std::size_t>(kBarWidth - filled), '.').c_str(), done_, total_, rate,
-                  left / 60, left % 60);
+    std::snprintf(line, sizeof line, "\r[%s%s] %d/%d  %s ", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                  std::string(static_cast<std::size_t>(kBarWidth - filled), '.').c_str(), done_, total_, rate);
     out_ << line << std::flush;
     drawn_ = true;
 }
