@@ -83,14 +83,7 @@ TForm1::~TForm1()
 {
     if (Application != nullptr)
         Application->OnIdle = nullptr;
-    for (crt::Stream** stream : {&ListFile, &WorkFile, &RenderFile}) {
-        if (*stream != nullptr) {
-            crt::fclose(*stream);
-            *stream = nullptr;
-        }
-    }
-    delete CharList;
-    CharList = nullptr;
+    CloseJobFiles();
     if (!WorkFileName.empty())
         DeleteFileA(WorkFileName.c_str());
     WorkFileName.clear();
@@ -266,7 +259,7 @@ void TForm1::CancelButtonClick(TObject*)
         JobState = 2;
 }
 
-void TForm1::EndJob()
+void TForm1::CloseJobFiles()
 {
     for (crt::Stream** stream : {&ListFile, &WorkFile, &RenderFile}) {
         if (*stream != nullptr) {
@@ -274,10 +267,13 @@ void TForm1::EndJob()
             *stream = nullptr;
         }
     }
-    if (CharList != nullptr) {
-        delete CharList;
-        CharList = nullptr;
-    }
+    delete CharList;
+    CharList = nullptr;
+}
+
+void TForm1::EndJob()
+{
+    CloseJobFiles();
     JobState = 0;
     ProgressBar1->SetPosition(ProgressBar1->Min());
     StartButton->SetEnabled(true);
@@ -360,10 +356,7 @@ void TForm1::RenderStep()
         RenderFile = nullptr;
         JobState = 0;
         ShowMessage("処理が完了しました");
-        ProgressBar1->SetPosition(ProgressBar1->Min());
-        StartButton->SetEnabled(true);
-        CancelButton->SetEnabled(false);
-        ProgressLabel->SetCaption("");
+        EndJob();
     }
     SelectObject(dc, previous);
 }

@@ -93,6 +93,8 @@ private:
     void ReadStep();
     void WriteStep();
     void RenderStep();
+    /// Closes whichever of the job's streams is open and frees the distinct list.
+    void CloseJobFiles();
     /// Returns the job to idle: closes the open stream, frees the distinct list, and
     /// puts the bar, the buttons and the label back.
     void EndJob();
