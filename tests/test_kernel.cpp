@@ -1,6 +1,7 @@
 #include "Kernel.h"
 #include "MessageBox.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -37,10 +38,17 @@ TEST(TempFile, FailsCleanlyWhereNoFileCanBeMade)
     EXPECT_EQ(GetTempFileNameA(dir.Path().c_str(), "kw", 0, tiny, sizeof tiny), 0u);
     EXPECT_STREQ(tiny, "");
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
-    if (::geteuid() != 0) {
-        ::chmod(dir.Path().c_str(), 0500);
-        EXPECT_EQ(GetTempFileNameA(dir.Path().c_str(), "kw", 0, buf, sizeof buf), 0u);
-    }
+}
+
+TEST(TempFile, NoFileInAReadOnlyFolder)
+{
+    INKCAST_UNPRIVILEGED_ONLY();
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0500);
+    char buf[1024] = "junk";
+    EXPECT_EQ(GetTempFileNameA(dir.Path().c_str(), "kw", 0, buf, sizeof buf), 0u);
+    EXPECT_STREQ(buf, "");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
 TEST(DeleteFile, RemovesFilesOnly)
