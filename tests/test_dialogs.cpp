@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -250,6 +251,57 @@ TEST_F(Dialogs, FontDialogAcceptsInstalledAndWindowsFacesWithinTheLimits)
     EXPECT_TRUE(shown.empty());
 }
 
+namespace {
+
+/// The pixels of `text` drawn in `font` by the GDI stand-in on a small surface.
+std::vector<COLORREF> Drawn(TFont font, const char* text)
+{
+    OffscreenSurface surface(64, 40);
+    font.SetColor(clBlack);
+    surface.Canvas().Font().Assign(font);
+    HDC dc = surface.Canvas().Handle();
+    EXPECT_TRUE(TextOutA(dc, 0, 0, text, static_cast<int>(std::strlen(text))));
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 64; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    return pixels;
+}
+
+} // namespace
+
+TEST_F(Dialogs, FontDialogTakesAFaceByAnyNameThatFitsLogFontAndRefusesOneWithoutSuch)
+{
+    // The tests' font configuration gives IPAMincho a Japanese name of 36 bytes in UTF-8,
+    // 24 in code page 932, and DejaVu Math TeX Gyre only a name of 40 bytes in any.
+    const std::string longName = "長い名前のテスト用明朝体";
+    const std::string tooLong = "とても長い名前のテスト用数式フォントです";
+    TFontDialog d;
+    SetUpLikeTheMainWindow(d);
+    WhenModal<FontChooser>([&](FontChooser& w) {
+        EXPECT_TRUE(w.FaceList()->findItems(QString::fromStdString(tooLong), Qt::MatchExactly).isEmpty())
+            << "a face that cannot be used is not offered";
+        Choose(w, longName, "12");
+    });
+    ASSERT_TRUE(d.Execute());
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(d.Font()->Name(), longName);
+    TFont mincho = *d.Font();
+    mincho.SetName("IPAMincho");
+    EXPECT_EQ(Drawn(*d.Font(), "\x88\x9f"), Drawn(mincho, "\x88\x9f")) << "drawn in IPAMincho, no other face";
+
+    WhenModal<FontChooser>([&](FontChooser& w) {
+        Choose(w, tooLong, "12");
+        EXPECT_TRUE(w.isVisible());
+        w.CancelButton()->click();
+    });
+    EXPECT_FALSE(d.Execute());
+    EXPECT_EQ(shown, (std::vector<Shown>{{"フォント", "「" + tooLong
+                                                        + "」は、どの名前もこのシステムの文字コードで 31 バイトに収まらないため使えません。\n"
+                                                          "ほかのフォントを選んでください。"}}));
+    EXPECT_EQ(d.Font()->Name(), longName);
+}
+
 TEST_F(Dialogs, FontDialogOpensOnItsFontAndHoldsTheLastAcceptedChoice)
 {
     TFontDialog d;
@@ -267,13 +319,13 @@ TEST_F(Dialogs, FontDialogOpensOnItsFontAndHoldsTheLastAcceptedChoice)
 
         SelectEntry(w.FaceList(), "@IPA明朝");
         EXPECT_EQ(w.FaceEdit()->text(), "@IPA明朝");
-        EXPECT_EQ(w.Sample()->font().family(), "IPAMincho");
+        EXPECT_EQ(w.SampleFont().Name(), "@IPA明朝");
         EXPECT_EQ(w.Sample()->accessibleName(), "Aaあぁアァ亜宇");
         w.StyleList()->setCurrentRow(3);
         SelectEntry(w.SizeList(), "14");
         EXPECT_EQ(w.SizeEdit()->text(), "14");
-        EXPECT_EQ(w.Sample()->font().pixelSize(), 19);
-        EXPECT_TRUE(w.Sample()->font().bold());
+        EXPECT_EQ(w.SampleFont().Height(), -19);
+        EXPECT_EQ(w.SampleFont().Style(), static_cast<TFontStyles>(fsBold | fsItalic));
         w.ScriptBox()->setCurrentIndex(w.ScriptBox()->findText("欧文"));
         EXPECT_EQ(w.Sample()->accessibleName(), "AaBbYyZz");
         w.OkButton()->click();

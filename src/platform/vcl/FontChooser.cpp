@@ -1,11 +1,10 @@
 #include "FontChooser.h"
 
-#include "FontSubstitution.h"
 #include "MessageBox.h"
 #include "SysUtils.h"
 
 #include <QComboBox>
-#include <QFontMetrics>
+#include <QImage>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -105,56 +104,64 @@ void SelectQuietly(QListWidget* list, int row)
 
 } // namespace
 
-/// The sample: its text in the chosen font, centred and clipped to the pane. In a
-/// vertical form every character beyond ASCII lies on its side, turned a quarter
-/// counter-clockwise, as the face sets it for vertical text.
+/// The sample: its text in the chosen font, drawn by the GDI stand-in as the program
+/// draws its glyphs, centred and clipped to the pane. In a vertical form the wide
+/// characters lie on their side, turned a quarter counter-clockwise, as the face sets
+/// them for vertical text.
 class SamplePane : public QWidget {
 public:
     SamplePane() { setFixedSize(220, 64); }
 
-    void Show(const QFont& font, const QString& text, bool vertical)
+    void Show(const TFont& font, const QString& text)
     {
-        setFont(font);
         setAccessibleName(text);
-        vertical_ = vertical;
+        font_ = font;
+        image_ = Render(text);
         update();
     }
 
+    /// The font the sample is drawn in.
+    const TFont& SampleFont() const { return font_; }
+
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setClipRect(rect());
-        painter.setPen(palette().color(QPalette::WindowText));
-        const QFontMetrics metrics(font());
-        const QString text = accessibleName();
-        const int cellHeight = metrics.ascent() + metrics.descent();
-        int width = 0;
-        for (const QChar c : text)
-            width += Turned(c) ? cellHeight : metrics.horizontalAdvance(c);
-        int x = (this->width() - width) / 2;
-        const int top = (height() - cellHeight) / 2;
-        for (const QChar c : text) {
-            const int advance = metrics.horizontalAdvance(c);
-            if (Turned(c)) {
-                painter.save();
-                // The turned cell is cellHeight wide and `advance` high, its top-left at (x, top).
-                painter.translate(x, top + advance);
-                painter.rotate(-90);
-                painter.drawText(0, metrics.ascent(), QString(c));
-                painter.restore();
-                x += cellHeight;
-            } else {
-                painter.drawText(x, top + metrics.ascent(), QString(c));
-                x += advance;
-            }
-        }
-    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, image_); }
 
 private:
-    bool Turned(QChar c) const { return vertical_ && c.unicode() > 0x7F; }
+    QImage Render(const QString& text)
+    {
+        OffscreenSurface surface(width(), height());
+        QImage image(width(), height(), QImage::Format_RGB32);
+        const QColor back = palette().color(QPalette::Window);
+        image.fill(back);
+        if (!surface.Valid())
+            return image;
+        TCanvas& canvas = surface.Canvas();
+        canvas.Brush().SetColor(static_cast<TColor>(RGB(back.red(), back.green(), back.blue())));
+        canvas.FillRect(surface.Area());
+        const QColor ink = palette().color(QPalette::WindowText);
+        canvas.Font().Assign(font_);
+        canvas.Font().SetColor(static_cast<TColor>(RGB(ink.red(), ink.green(), ink.blue())));
+        HDC dc = canvas.Handle();
+        SetBkMode(dc, TRANSPARENT);
+        const std::u16string wide = text.toStdU16String();
+        const auto count = static_cast<int>(wide.size());
+        SIZE size{0, 0};
+        if (GetTextExtentPoint32W(dc, wide.data(), count, &size))
+            TextOutW(dc, (width() - size.cx) / 2, (height() - size.cy) / 2, wide.data(), count);
+        BITMAP bitmap{};
+        if (GetObjectA(surface.Bitmap(), sizeof bitmap, &bitmap) == 0 || bitmap.bmBits == nullptr)
+            return image;
+        for (int y = 0; y < bitmap.bmHeight; ++y) {
+            const auto* row = reinterpret_cast<const COLORREF*>(static_cast<const char*>(bitmap.bmBits) + y * bitmap.bmWidthBytes);
+            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < bitmap.bmWidth; ++x)
+                out[x] = qRgb(GetRValue(row[x]), GetGValue(row[x]), GetBValue(row[x]));
+        }
+        return image;
+    }
 
-    bool vertical_ = false;
+    TFont font_;
+    QImage image_;
 };
 
 FontChooser::FontChooser(QWidget* parent, TFontDialogOptions options, int minSize, int maxSize)
@@ -253,6 +260,8 @@ FontChooser::FontChooser(QWidget* parent, TFontDialogOptions options, int minSiz
 
 QWidget* FontChooser::Sample() const { return sample_; }
 
+const TFont& FontChooser::SampleFont() const { return sample_->SampleFont(); }
+
 void FontChooser::Load(const TFont& font)
 {
     const QString name = QString::fromStdString(font.Name());
@@ -260,7 +269,7 @@ void FontChooser::Load(const TFont& font)
     int row = RowOf(faceList_, name);
     if (row < 0) {
         if (const CatalogFace* face = catalog_.Find(font.Name())) {
-            const std::string listed = (name.startsWith('@') ? "@" : "") + face->name;
+            const std::string listed = (IsVerticalFaceName(font.Name()) ? "@" : "") + face->name;
             row = RowOf(faceList_, QString::fromStdString(listed));
         }
     }
@@ -292,6 +301,12 @@ void FontChooser::accept()
     }
     if ((options_ & fdForceFontExist) && !catalog_.Installed(face)) {
         Refuse("「" + face + "」というフォントはありません。\nフォント名の一覧から選んでください。", faceEdit_);
+        return;
+    }
+    if (!LogFontFaceName(face)) {
+        Refuse("「" + face + "」は、どの名前もこのシステムの文字コードで 31 バイトに収まらないため使えません。\n"
+               "ほかのフォントを選んでください。",
+               faceEdit_);
         return;
     }
     const int tenths = SizeTenths();
@@ -367,19 +382,14 @@ void FontChooser::FillScripts(BYTE charset)
 
 void FontChooser::UpdateSample()
 {
-    const std::string name = faceEdit_->text().trimmed().toStdString();
-    const bool vertical = !name.empty() && name[0] == '@';
-    const CatalogFace* face = ChosenFace();
-    const std::string family = face ? face->family : SubstituteFaceName(vertical ? name.substr(1) : name);
-    QFont font(QString::fromStdString(family));
+    TFont font;
+    Store(font);
+    font.SetStyle(StyleOfRow(std::max(0, styleList_->currentRow())));
     const int tenths = SizeTenths();
     const int pixels = MulDiv(tenths > 0 ? tenths : 9 * kTenthsPerPoint, TFont::PixelsPerInch, 72 * kTenthsPerPoint);
-    font.setPixelSize(std::clamp(pixels, 1, kMaxSamplePixels));
-    const TFontStyles style = StyleOfRow(std::max(0, styleList_->currentRow()));
-    font.setBold(style & fsBold);
-    font.setItalic(style & fsItalic);
+    font.SetHeight(-std::clamp(pixels, 1, kMaxSamplePixels));
     const Script* script = ScriptOf(static_cast<BYTE>(scriptBox_->currentData().toInt()));
-    sample_->Show(font, QString::fromUtf8(script ? script->sample : kScripts[0].sample), vertical);
+    sample_->Show(font, QString::fromUtf8(script ? script->sample : kScripts[0].sample));
 }
 
 void FontChooser::Refuse(const std::string& text, QLineEdit* field)

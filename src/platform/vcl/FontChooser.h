@@ -44,8 +44,10 @@ public:
     QListWidget* SizeList() const { return sizeList_; }
     /// The character sets the face covers.
     QComboBox* ScriptBox() const { return scriptBox_; }
-    /// The sample text, drawn in the chosen font.
+    /// The sample text, drawn in the chosen font by the GDI stand-in.
     QWidget* Sample() const;
+    /// The font the sample is drawn in: the choice, at most 256 pixels high.
+    const TFont& SampleFont() const;
     QPushButton* OkButton() const { return okButton_; }
     QPushButton* CancelButton() const { return cancelButton_; }
 

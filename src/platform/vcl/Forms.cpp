@@ -91,7 +91,7 @@ private:
 };
 
 TApplication::TApplication(int& argc, char** argv)
-    : qapp_(std::make_unique<QApplication>(argc, argv))
+    : qapp_(std::make_unique<QApplication>(argc, argv)), exeName_(ExecutablePath())
 {
     Application = this;
     QApplication::setQuitOnLastWindowClosed(false);
@@ -132,8 +132,6 @@ void TApplication::SetVersion(const std::string& version)
 {
     QCoreApplication::setApplicationVersion(QString::fromStdString(version));
 }
-
-std::string TApplication::ExeName() const { return ExecutablePath(); }
 
 void TApplication::AddForm(TForm* form) { forms_.push_back(form); }
 

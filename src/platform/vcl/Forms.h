@@ -55,7 +55,10 @@ public:
     void SetVersion(const std::string& version);
 
     /// ExeName: the full path of the executable.
-    std::string ExeName() const;
+    const std::string& ExeName() const { return exeName_; }
+    /// Makes `path` the executable's path as the program sees it: tests give each test
+    /// a folder of its own, where its work files go.
+    void SetExeName(std::string path) { exeName_ = std::move(path); }
 
     /// CreateForm: creates a form of class T owned by the application, stores it in
     /// `ref`, and raises its OnCreate. The first form created is the main form.
@@ -101,6 +104,7 @@ private:
     std::unique_ptr<IdleDriver> idle_;
     QTranslator* translator_ = nullptr;
     std::string title_;
+    std::string exeName_;
     std::vector<TForm*> forms_;
     bool inIdle_ = false;
 };

@@ -1,9 +1,11 @@
 #include "Graphics.h"
 
+#include "FontCatalog.h"
 #include "SysUtils.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 COLORREF ColorToRGB(TColor color)
 {
@@ -107,11 +109,11 @@ HFONT TFont::Handle()
         lf.lfStrikeOut = (style_ & fsStrikeOut) ? 1 : 0;
         lf.lfCharSet = charset_;
         lf.lfQuality = DEFAULT_QUALITY;
-        // The face name is cut to the room LOGFONTA has, never inside a UTF-8 sequence.
-        std::size_t length = std::min<std::size_t>(name_.size(), LF_FACESIZE - 1);
-        while (length > 0 && length < name_.size() && (static_cast<unsigned char>(name_[length]) & 0xC0) == 0x80)
-            --length;
-        std::memcpy(lf.lfFaceName, name_.data(), length);
+        // Never a cut name: a font under a name LOGFONTA cannot hold is not made at all.
+        const std::optional<std::string> face = LogFontFaceName(name_);
+        if (!face)
+            return nullptr;
+        std::memcpy(lf.lfFaceName, face->data(), face->size());
         handle_ = CreateFontIndirectA(&lf);
     }
     return handle_;
@@ -201,4 +203,39 @@ COLORREF TCanvas::Pixels(int x, int y)
 {
     RequiredState(HandleValid);
     return GetPixel(handle_, x, y);
+}
+
+std::optional<SurfaceHandles> CreateSurface(HDC compatible, int width, int height)
+{
+    HDC dc = CreateCompatibleDC(compatible);
+    HBITMAP bitmap = CreateCompatibleBitmap(compatible, width, height);
+    if (dc == nullptr || bitmap == nullptr || SelectObject(dc, bitmap) == nullptr) {
+        if (dc != nullptr)
+            DeleteDC(dc);
+        if (bitmap != nullptr)
+            DeleteObject(bitmap);
+        return std::nullopt;
+    }
+    return SurfaceHandles{dc, bitmap};
+}
+
+OffscreenSurface::OffscreenSurface(int width, int height) : area_{0, 0, width, height}
+{
+    HDC screen = GetDC(nullptr);
+    handles_ = CreateSurface(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    if (!handles_)
+        return;
+    canvas_.SetHandle(handles_->dc);
+    canvas_.Brush().SetColor(clWhite);
+    canvas_.FillRect(area_);
+}
+
+OffscreenSurface::~OffscreenSurface()
+{
+    canvas_.SetHandle(nullptr);
+    if (handles_) {
+        DeleteDC(handles_->dc);
+        DeleteObject(handles_->bitmap);
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 /// TColor: a COLORREF, or a system colour (0x80000000 | index) resolved when realised.
@@ -62,8 +63,9 @@ public:
     void Assign(const TFont& other);
 
     /// Handle: the GDI font of Name, Height, Style and Charset, made on first use and
-    /// made anew after any of them changes. Null when GDI refuses the font (underline
-    /// and strike-out are not supported).
+    /// made anew after any of them changes; LOGFONTA holds the face's name in the ANSI
+    /// code page (LogFontFaceName). Null when GDI refuses the font (underline and
+    /// strike-out are not supported) or the name cannot be held in LOGFONTA.
     HFONT Handle();
 
     /// Called after any property changes, before the old GDI font is deleted; the canvas
@@ -184,4 +186,41 @@ private:
     TFont font_;
     TBrush brush_;
     TPen pen_;
+};
+
+/// The device context and bitmap of an off-screen surface.
+struct SurfaceHandles {
+    HDC dc;
+    HBITMAP bitmap;
+};
+
+/// CreateSurface: a memory device context compatible with `compatible` holding a bitmap
+/// of `width` × `height`, made on `compatible` too, selected into it. Nothing when
+/// either cannot be made; nothing is left behind then.
+std::optional<SurfaceHandles> CreateSurface(HDC compatible, int width, int height);
+
+/// An off-screen drawing surface of its own, made as the main window makes its glyph
+/// surface (on the screen's device context), with a canvas over it.
+class OffscreenSurface {
+public:
+    /// A surface of `width` × `height`, cleared to white.
+    OffscreenSurface(int width, int height);
+    /// Lets go of the canvas, then deletes the device context and the bitmap.
+    ~OffscreenSurface();
+    OffscreenSurface(const OffscreenSurface&) = delete;
+    OffscreenSurface& operator=(const OffscreenSurface&) = delete;
+
+    /// Whether the device context and bitmap could be made.
+    bool Valid() const { return handles_.has_value(); }
+    /// The canvas over the surface's device context.
+    TCanvas& Canvas() { return canvas_; }
+    /// The surface's area: (0, 0, width, height).
+    RECT Area() const { return area_; }
+    /// The surface's bitmap; null when it could not be made.
+    HBITMAP Bitmap() const { return handles_ ? handles_->bitmap : nullptr; }
+
+private:
+    std::optional<SurfaceHandles> handles_;
+    RECT area_;
+    TCanvas canvas_;
 };

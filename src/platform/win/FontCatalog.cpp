@@ -1,7 +1,8 @@
 #include "FontCatalog.h"
 
+#include "CodePage.h"
 #include "FontSubstitution.h"
-#include "Graphics.h"
+#include "Gdi.h"
 
 #include <algorithm>
 #include <fontconfig/fontconfig.h>
@@ -26,9 +27,31 @@ constexpr CharsetLanguage kCharsetLanguages[] = {
     {GB2312_CHARSET, "zh-cn", false},   {CHINESEBIG5_CHARSET, "zh-tw", false},
 };
 
+} // namespace
+
+const char* LanguageOfCharset(BYTE charset)
+{
+    if (charset == DEFAULT_CHARSET) { // that of the ANSI code page
+        switch (GetACP()) {
+        case 932: charset = SHIFTJIS_CHARSET; break;
+        case 936: charset = GB2312_CHARSET; break;
+        case 949: charset = HANGEUL_CHARSET; break;
+        case 950: charset = CHINESEBIG5_CHARSET; break;
+        default: charset = ANSI_CHARSET; break;
+        }
+    }
+    for (const CharsetLanguage& c : kCharsetLanguages) {
+        if (c.charset == charset)
+            return c.language;
+    }
+    return nullptr;
+}
+
+namespace {
+
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool SameName(const std::string& a, const std::string& b)
+bool SameName(std::string_view a, std::string_view b)
 {
     return a.size() == b.size()
         && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
@@ -46,6 +69,31 @@ bool NameBefore(const std::string& a, const std::string& b)
 }
 
 std::string String(const FcChar8* s) { return reinterpret_cast<const char*>(s); }
+
+const FcChar8* Fc(const std::string& s) { return reinterpret_cast<const FcChar8*>(s.c_str()); }
+
+using PatternPtr = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
+using FontSetPtr = std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)>;
+
+/// The scalable fonts fontconfig lists, all of them or those with the family `family`.
+FontSetPtr ListFonts(const std::string* family)
+{
+    PatternPtr pattern(FcPatternCreate(), FcPatternDestroy);
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    if (family != nullptr)
+        FcPatternAddString(pattern.get(), FC_FAMILY, Fc(*family));
+    std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(
+        FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_LANG, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_STYLE, nullptr),
+        FcObjectSetDestroy);
+    return FontSetPtr(FcFontList(nullptr, pattern.get(), objects.get()), FcFontSetDestroy);
+}
+
+/// The first family name of a font; empty when it has none.
+std::string FirstFamily(FcPattern* font)
+{
+    FcChar8* family = nullptr;
+    return FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch ? String(family) : std::string();
+}
 
 /// Whether the font file's GSUB table has vertical alternates (vert or vrt2).
 bool SetsVerticalText(const char* file, int index)
@@ -70,12 +118,16 @@ bool SetsVerticalText(const char* file, int index)
     return vertical;
 }
 
+/// A family name and the language fontconfig says it is in.
+struct FamilyName {
+    std::string name;
+    std::string language;
+};
+
 /// What one face gathers over its fonts.
 struct Gathered {
-    std::string japaneseName;
-    std::vector<std::string> names;
+    std::vector<FamilyName> names;
     bool vertical = false;
-    bool checkedVertical = false;
     std::vector<BYTE> charsets;
 };
 
@@ -85,11 +137,9 @@ void Gather(FcPattern* font, Gathered& face)
     for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
         FcChar8* lang = nullptr;
         const std::string name = String(family);
-        if (face.japaneseName.empty() && FcPatternGetString(font, FC_FAMILYLANG, i, &lang) == FcResultMatch
-            && String(lang) == "ja")
-            face.japaneseName = name;
-        if (std::find(face.names.begin(), face.names.end(), name) == face.names.end())
-            face.names.push_back(name);
+        const std::string language = FcPatternGetString(font, FC_FAMILYLANG, i, &lang) == FcResultMatch ? String(lang) : "";
+        if (std::none_of(face.names.begin(), face.names.end(), [&](const FamilyName& n) { return n.name == name; }))
+            face.names.push_back({name, language});
     }
     FcLangSet* languages = nullptr;
     if (FcPatternGetLangSet(font, FC_LANG, 0, &languages) == FcResultMatch) {
@@ -109,39 +159,144 @@ void Gather(FcPattern* font, Gathered& face)
     }
 }
 
-} // namespace
-
-FontCatalog FontCatalog::Installed()
+/// The first of `names` (in order) that converts to the ANSI code page and fits
+/// LOGFONTA after `prefix`; empty when none does.
+std::string FittingAnsiName(const std::vector<std::string>& names, std::string_view prefix)
 {
-    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), FcPatternDestroy);
-    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(
-        FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_LANG, FC_FILE, FC_INDEX, nullptr), FcObjectSetDestroy);
-    std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> fonts(FcFontList(nullptr, pattern.get(), objects.get()),
-                                                                   FcFontSetDestroy);
-    // Fonts belong to the face of their first family name.
-    std::map<std::string, Gathered> byFamily;
-    for (int i = 0; fonts && i < fonts->nfont; ++i) {
-        FcChar8* family = nullptr;
-        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
-            Gather(fonts->fonts[i], byFamily[String(family)]);
+    for (const std::string& name : names) {
+        const std::optional<std::string> ansi = Utf8ToAnsi(name);
+        if (ansi && !ansi->empty() && prefix.size() + ansi->size() < static_cast<std::size_t>(LF_FACESIZE))
+            return *ansi;
     }
+    return {};
+}
 
-    FontCatalog catalog;
+/// The faces of the fonts in `fonts`, each font belonging to the face of its first
+/// family name.
+std::vector<CatalogFace> FacesOf(const FcFontSet* fonts)
+{
+    std::map<std::string, Gathered> byFamily;
+    for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
+        const std::string family = FirstFamily(fonts->fonts[i]);
+        if (!family.empty())
+            Gather(fonts->fonts[i], byFamily[family]);
+    }
+    std::vector<CatalogFace> faces;
     for (auto& [family, gathered] : byFamily) {
         CatalogFace face;
-        face.name = gathered.japaneseName.empty() ? family : gathered.japaneseName;
         face.family = family;
-        face.names = std::move(gathered.names);
+        // Japanese first, then English, then the rest in fontconfig's order: the order in
+        // which a name is chosen for LOGFONTA.
+        auto rank = [](const FamilyName& n) { return n.language == "ja" ? 0 : n.language == "en" ? 1 : 2; };
+        std::stable_sort(gathered.names.begin(), gathered.names.end(),
+                         [&](const FamilyName& a, const FamilyName& b) { return rank(a) < rank(b); });
+        for (const FamilyName& n : gathered.names)
+            face.names.push_back(n.name);
+        const bool japanese = !gathered.names.empty() && gathered.names.front().language == "ja";
+        face.name = japanese ? gathered.names.front().name : family;
         face.vertical = gathered.vertical;
         face.charsets = std::move(gathered.charsets);
         std::sort(face.charsets.begin(), face.charsets.end());
         if (face.charsets.empty())
             face.charsets.push_back(ANSI_CHARSET);
-        catalog.faces_.push_back(std::move(face));
+        face.ansiName = FittingAnsiName(face.names, "");
+        faces.push_back(std::move(face));
     }
-    std::sort(catalog.faces_.begin(), catalog.faces_.end(),
-              [](const CatalogFace& a, const CatalogFace& b) { return NameBefore(a.name, b.name); });
+    std::sort(faces.begin(), faces.end(), [](const CatalogFace& a, const CatalogFace& b) { return NameBefore(a.name, b.name); });
+    return faces;
+}
+
+/// A pattern for the style of a font request.
+PatternPtr StylePattern(int weight, bool italic, double pixelSize)
+{
+    PatternPtr pattern(FcPatternCreate(), FcPatternDestroy);
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(weight == 0 ? 400 : weight));
+    FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, pixelSize);
+    return pattern;
+}
+
+std::optional<FaceFile> FileOf(FcPattern* font)
+{
+    FcChar8* path = nullptr;
+    int index = 0;
+    if (font == nullptr || FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch)
+        return std::nullopt;
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    return FaceFile{String(path), index};
+}
+
+/// The font of `face` nearest the style: chosen among the face's own fonts only.
+std::optional<FaceFile> StyleFileOf(const CatalogFace& face, int weight, bool italic, double pixelSize)
+{
+    FontSetPtr listed = ListFonts(&face.family);
+    FontSetPtr own(FcFontSetCreate(), FcFontSetDestroy);
+    for (int i = 0; listed && i < listed->nfont; ++i) {
+        if (FirstFamily(listed->fonts[i]) == face.family) {
+            FcPatternReference(listed->fonts[i]);
+            FcFontSetAdd(own.get(), listed->fonts[i]);
+        }
+    }
+    if (own->nfont == 0)
+        return std::nullopt;
+    PatternPtr pattern = StylePattern(weight, italic, pixelSize);
+    FcDefaultSubstitute(pattern.get());
+    FcFontSet* sets[] = {own.get()};
+    FcResult result = FcResultNoMatch;
+    PatternPtr match(FcFontSetMatch(nullptr, sets, 1, pattern.get(), &result), FcPatternDestroy);
+    return FileOf(match.get());
+}
+
+/// The face fontconfig chooses for a name that no installed face has, with the language
+/// of `charset` to choose by.
+std::optional<FaceFile> FallbackFileOf(const std::string& family, int weight, bool italic, BYTE charset, double pixelSize)
+{
+    PatternPtr pattern = StylePattern(weight, italic, pixelSize);
+    FcPatternAddString(pattern.get(), FC_FAMILY, Fc(family));
+    if (const char* lang = LanguageOfCharset(charset))
+        FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(lang));
+    if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern))
+        return std::nullopt;
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result), FcPatternDestroy);
+    return FileOf(match.get());
+}
+
+} // namespace
+
+FontCatalog FontCatalog::Installed()
+{
+    FontCatalog catalog;
+    catalog.faces_ = FacesOf(ListFonts(nullptr).get());
+    return catalog;
+}
+
+FontCatalog FontCatalog::Matching(std::string_view name)
+{
+    const std::string plain(HorizontalFaceName(name));
+    const std::string substitute = SubstituteFaceName(plain);
+    // The fonts that carry the name among their family names, then every font of each
+    // face they belong to, so that the faces are whole.
+    std::vector<std::string> families;
+    for (const std::string& asked : {plain, substitute}) {
+        FontSetPtr fonts = ListFonts(&asked);
+        for (int i = 0; fonts && i < fonts->nfont; ++i) {
+            const std::string family = FirstFamily(fonts->fonts[i]);
+            if (!family.empty() && std::find(families.begin(), families.end(), family) == families.end())
+                families.push_back(family);
+        }
+    }
+    FontSetPtr all(FcFontSetCreate(), FcFontSetDestroy);
+    for (const std::string& family : families) {
+        FontSetPtr fonts = ListFonts(&family);
+        for (int i = 0; fonts && i < fonts->nfont; ++i) {
+            FcPatternReference(fonts->fonts[i]);
+            FcFontSetAdd(all.get(), fonts->fonts[i]);
+        }
+    }
+    FontCatalog catalog;
+    catalog.faces_ = FacesOf(all.get());
     return catalog;
 }
 
@@ -149,17 +304,19 @@ std::vector<std::string> FontCatalog::ListedNames() const
 {
     std::vector<std::string> names;
     for (const CatalogFace& face : faces_) {
+        if (face.ansiName.empty())
+            continue;
         names.push_back(face.name);
-        if (face.vertical)
+        if (face.vertical && !FittingAnsiName(face.names, "@").empty())
             names.push_back("@" + face.name);
     }
     return names;
 }
 
-const CatalogFace* FontCatalog::Find(const std::string& name) const
+const CatalogFace* FontCatalog::Find(std::string_view name) const
 {
-    const bool vertical = !name.empty() && name[0] == '@';
-    const std::string plain = vertical ? name.substr(1) : name;
+    const bool vertical = IsVerticalFaceName(name);
+    const std::string plain(HorizontalFaceName(name));
     for (const std::string& candidate : {plain, SubstituteFaceName(plain)}) {
         for (const CatalogFace& face : faces_) {
             const bool named = std::any_of(face.names.begin(), face.names.end(),
@@ -171,8 +328,46 @@ const CatalogFace* FontCatalog::Find(const std::string& name) const
     return nullptr;
 }
 
-bool FontCatalog::Installed(const std::string& name) const
+bool FontCatalog::Installed(std::string_view name) const
 {
-    const std::string plain = (!name.empty() && name[0] == '@') ? name.substr(1) : name;
+    const std::string_view plain = HorizontalFaceName(name);
     return Find(name) != nullptr || SubstituteFaceName(plain) != plain;
+}
+
+bool IsVerticalFaceName(std::string_view name)
+{
+    return !name.empty() && name.front() == '@';
+}
+
+std::string_view HorizontalFaceName(std::string_view name)
+{
+    return IsVerticalFaceName(name) ? name.substr(1) : name;
+}
+
+std::optional<std::string> LogFontFaceName(std::string_view name)
+{
+    const std::string_view prefix = IsVerticalFaceName(name) ? "@" : "";
+    const std::string_view plain = HorizontalFaceName(name);
+    std::vector<std::string> names;
+    // A Windows face name is kept as the program asked for it, where the code page can
+    // hold it; the stand-in finds its substitute when the font is realised.
+    if (SubstituteFaceName(plain) != plain)
+        names.emplace_back(plain);
+    const FontCatalog catalog = FontCatalog::Matching(plain);
+    if (const CatalogFace* face = catalog.Find(plain))
+        names.insert(names.end(), face->names.begin(), face->names.end());
+    if (names.empty())
+        names.emplace_back(plain);
+    const std::string ansi = FittingAnsiName(names, prefix);
+    if (ansi.empty())
+        return std::nullopt;
+    return std::string(prefix) + ansi;
+}
+
+std::optional<FaceFile> ResolveFaceFile(std::string_view name, int weight, bool italic, BYTE charset, double pixelSize)
+{
+    const FontCatalog catalog = FontCatalog::Matching(name);
+    if (const CatalogFace* face = catalog.Find(name))
+        return StyleFileOf(*face, weight, italic, pixelSize);
+    return FallbackFileOf(SubstituteFaceName(name), weight, italic, charset, pixelSize);
 }

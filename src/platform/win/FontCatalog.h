@@ -1,13 +1,18 @@
 #pragma once
-/// The installed font faces as the font dialog offers them, read from fontconfig, with
-/// each face's vertical form found in its OpenType layout through HarfBuzz. No Qt.
+/// The installed font faces and the one way a face name becomes a face: the font dialog's
+/// list and check, inkcast-export's -f, LOGFONTA's face name and the GDI stand-in's font
+/// realisation all resolve names here. Faces are read from fontconfig; each face's
+/// vertical form is found in its OpenType layout through HarfBuzz. No Qt.
 ///
 /// Glossary. Face: a font family, all its styles together. Vertical form: the face's
-/// name with "@" in front, which sets double-byte characters for vertical text.
+/// name with "@" in front, which sets double-byte characters for vertical text. ANSI
+/// name: the family name that LOGFONTA carries, in the ANSI code page.
 
 #include "WinTypes.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// One installed face.
@@ -16,38 +21,77 @@ struct CatalogFace {
     std::string name;
     /// The family name fontconfig lists first, as other libraries know the face.
     std::string family;
-    /// Every family name of the face, in any language.
+    /// Every family name of the face: the Japanese one first, then the English one, then
+    /// the others as fontconfig lists them.
     std::vector<std::string> names;
     /// Whether the face sets vertical text: its GSUB table has vert or vrt2.
     bool vertical = false;
     /// The GDI character sets whose language the face covers, in GDI's numbering order;
     /// ANSI_CHARSET alone when it covers none of them.
     std::vector<BYTE> charsets;
+    /// The name LOGFONTA holds for the face: the first of `names` that converts to the
+    /// ANSI code page and fits LOGFONTA's 31 bytes; empty when none does, and then no font
+    /// can be made of the face.
+    std::string ansiName;
 };
 
-/// The scalable faces installed here, sorted by name.
+/// A font file: its path and the index of the face in it.
+struct FaceFile {
+    std::string path;
+    int index = 0;
+};
+
+/// Faces of the system, sorted by name.
 class FontCatalog {
 public:
-    /// Reads the faces that fontconfig lists now.
+    /// Every scalable face that fontconfig lists now.
     static FontCatalog Installed();
+
+    /// Only the faces that `name` (with or without "@") can name: those that have it as a
+    /// family name, and the substitute of a Windows face name. Cheaper than Installed,
+    /// which reads every installed face; Find answers the same in both.
+    static FontCatalog Matching(std::string_view name);
 
     /// The faces, sorted by name with Latin letters compared without regard to case.
     const std::vector<CatalogFace>& Faces() const { return faces_; }
 
-    /// The names a font dialog lists: each face's name, right after it its "@" form
-    /// when it sets vertical text.
+    /// The names a font dialog lists: the name of each face that a font can be made of,
+    /// right after it its "@" form when it sets vertical text.
     std::vector<std::string> ListedNames() const;
 
     /// The face that `name` names by any of its family names, Latin letters compared
     /// without regard to case as GDI does; a leading "@" is the face's vertical form and
     /// finds only a face that has one. A Windows face name finds its substitute. Null
-    /// when no installed face answers.
-    const CatalogFace* Find(const std::string& name) const;
+    /// when no face of the catalog answers.
+    const CatalogFace* Find(std::string_view name) const;
 
-    /// Whether a font can be made under `name`: Find answers, or `name` (without "@")
-    /// is a Windows face name of the substitution table (FontSubstitution.h).
-    bool Installed(const std::string& name) const;
+    /// Whether a font can be asked for under `name`: Find answers, or `name` (without
+    /// "@") is a Windows face name of the substitution table (FontSubstitution.h).
+    bool Installed(std::string_view name) const;
 
 private:
     std::vector<CatalogFace> faces_;
 };
+
+/// The language, as fontconfig and HarfBuzz name it, of a GDI character set; that of the
+/// ANSI code page for DEFAULT_CHARSET. Null for a character set of no known language.
+const char* LanguageOfCharset(BYTE charset);
+
+/// Whether a face name asks for the vertical form of its face: it begins with "@".
+bool IsVerticalFaceName(std::string_view name);
+
+/// The face name without the "@" of a vertical form.
+std::string_view HorizontalFaceName(std::string_view name);
+
+/// LogFontFaceName: the bytes of LOGFONTA.lfFaceName for a font named `name` (UTF-8,
+/// "@" kept): an installed face's ANSI name; a name that names no installed face in its
+/// own ANSI form. Nothing when the name cannot be held in 31 bytes of the ANSI code page,
+/// so that no font is ever made under a cut name.
+std::optional<std::string> LogFontFaceName(std::string_view name);
+
+/// The file that draws the face named `name` (UTF-8, without "@") in the style nearest
+/// `weight` (1 to 1000) and `italic`, at `pixelSize`. A name of an installed face gives
+/// only a file of that face, never another that fontconfig would put in its place; any
+/// other name gives the face that fontconfig chooses for the language of `charset`, as
+/// GDI's font mapper falls back. Nothing when there is no such file.
+std::optional<FaceFile> ResolveFaceFile(std::string_view name, int weight, bool italic, BYTE charset, double pixelSize);

@@ -63,7 +63,12 @@ struct Font : Object {
     {
         if (!realized && !failed) {
             FontRequest request;
-            request.faceName.assign(logFont.lfFaceName, strnlen(logFont.lfFaceName, LF_FACESIZE));
+            const std::optional<std::string> face = AnsiToUtf8(std::string_view(logFont.lfFaceName, strnlen(logFont.lfFaceName, LF_FACESIZE)));
+            if (!face) {
+                failed = true;
+                return nullptr;
+            }
+            request.faceName = *face;
             request.height = logFont.lfHeight;
             request.weight = logFont.lfWeight;
             request.italic = logFont.lfItalic != 0;
@@ -265,7 +270,29 @@ std::vector<char32_t> CodePoints(const std::string& utf8)
     return out;
 }
 
-/// One character of ANSI text as a font draws it.
+/// The UTF-8 form of a code point.
+std::string Utf8Of(char32_t cp)
+{
+    std::string out;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+/// One character of text as a font draws it.
 struct TextCharacter {
     char32_t codePoint;
     /// Turned as a double-byte character of a vertical face is.
@@ -288,8 +315,31 @@ std::optional<std::vector<TextCharacter>> Characters(const char* text, int count
     return out;
 }
 
+/// The characters of `count` UTF-16 code units; nothing when they are not valid UTF-16.
+/// In a vertical face the wide characters are turned: those that the ANSI code page
+/// holds in two bytes, and those beyond Latin-1 that it cannot hold.
+std::optional<std::vector<TextCharacter>> WideCharacters(const WCHAR* text, int count, bool verticalFace)
+{
+    std::vector<TextCharacter> out;
+    for (int i = 0; i < count; ++i) {
+        char32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if (cp >= 0xD800 && cp <= 0xDFFF)
+            return std::nullopt;
+        bool wide = false;
+        if (verticalFace && cp > 0x7F) {
+            const std::optional<std::string> ansi = Utf8ToAnsi(Utf8Of(cp));
+            wide = ansi ? ansi->size() == 2 : cp > 0xFF;
+        }
+        out.push_back(TextCharacter{cp, wide});
+    }
+    return out;
+}
+
 /// The realised font of `dc` and the characters of the text, or nothing when either fails.
-std::optional<std::pair<RealizedFont*, std::vector<TextCharacter>>> FontAndCharacters(HDC dc, const char* text, int count)
+template <class Char, class Decode>
+std::optional<std::pair<RealizedFont*, std::vector<TextCharacter>>> FontAndCharacters(HDC dc, const Char* text, int count, Decode decode)
 {
     DeviceContext* context = DcOf(dc);
     if (context == nullptr || count < 0 || (text == nullptr && count > 0))
@@ -297,10 +347,60 @@ std::optional<std::pair<RealizedFont*, std::vector<TextCharacter>>> FontAndChara
     RealizedFont* font = context->font->Realized();
     if (font == nullptr)
         return std::nullopt;
-    auto characters = Characters(text, count, font->IsVertical());
+    auto characters = decode(text, count, font->IsVertical());
     if (!characters)
         return std::nullopt;
     return std::make_pair(font, std::move(*characters));
+}
+
+std::optional<std::pair<RealizedFont*, std::vector<TextCharacter>>> FontAndCharacters(HDC dc, const char* text, int count)
+{
+    return FontAndCharacters(dc, text, count, Characters);
+}
+
+std::optional<std::pair<RealizedFont*, std::vector<TextCharacter>>> FontAndCharacters(HDC dc, const WCHAR* text, int count)
+{
+    return FontAndCharacters(dc, text, count, WideCharacters);
+}
+
+/// How far the pen moves over the characters and the cell's height; nothing when the
+/// font fails on one of them.
+std::optional<SIZE> Extent(RealizedFont& font, const std::vector<TextCharacter>& characters)
+{
+    LONG width = 0;
+    for (const TextCharacter& c : characters) {
+        const std::optional<int> cell = font.CellWidth(c.codePoint, c.sideways);
+        if (!cell)
+            return std::nullopt;
+        width += *cell;
+    }
+    return SIZE{width, font.Metrics().height};
+}
+
+/// Draws the characters with the first cell's top-left at (x, y), as TextOutA says.
+BOOL DrawCharacters(DeviceContext& context, int x, int y, RealizedFont& font, const std::vector<TextCharacter>& characters)
+{
+    Bitmap* surface = context.Surface();
+    if (surface == nullptr)
+        return FALSE;
+    std::vector<GlyphImage> glyphs(characters.size());
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        if (!font.Render(characters[i].codePoint, characters[i].sideways, glyphs[i]))
+            return FALSE;
+    }
+    if (context.backgroundMode == OPAQUE) {
+        int pen = x;
+        for (const GlyphImage& glyph : glyphs) {
+            FillClipped(*surface, RECT{pen, y, pen + glyph.cellWidth, y + glyph.cellHeight}, context.background);
+            pen += glyph.cellWidth;
+        }
+    }
+    int pen = x;
+    for (const GlyphImage& glyph : glyphs) {
+        DrawCoverage(*surface, pen, y, glyph, context.text);
+        pen += glyph.cellWidth;
+    }
+    return TRUE;
 }
 
 } // namespace
@@ -570,47 +670,31 @@ DWORD GetGlyphIndicesA(HDC dc, const char* text, int count, WORD* indices, DWORD
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size)
 {
     const auto found = FontAndCharacters(dc, text, count);
-    if (!found || size == nullptr)
+    const std::optional<SIZE> extent = found ? Extent(*found->first, found->second) : std::nullopt;
+    if (!extent || size == nullptr)
         return FALSE;
-    const auto& [font, characters] = *found;
-    LONG width = 0;
-    for (const TextCharacter& c : characters) {
-        const std::optional<int> cell = font->CellWidth(c.codePoint, c.sideways);
-        if (!cell)
-            return FALSE;
-        width += *cell;
-    }
-    *size = SIZE{width, font->Metrics().height};
+    *size = *extent;
+    return TRUE;
+}
+
+BOOL GetTextExtentPoint32W(HDC dc, const WCHAR* text, int count, SIZE* size)
+{
+    const auto found = FontAndCharacters(dc, text, count);
+    const std::optional<SIZE> extent = found ? Extent(*found->first, found->second) : std::nullopt;
+    if (!extent || size == nullptr)
+        return FALSE;
+    *size = *extent;
     return TRUE;
 }
 
 BOOL TextOutA(HDC dc, int x, int y, const char* text, int count)
 {
     const auto found = FontAndCharacters(dc, text, count);
-    if (!found)
-        return FALSE;
-    DeviceContext* context = DcOf(dc);
-    Bitmap* surface = context->Surface();
-    if (surface == nullptr)
-        return FALSE;
-    const auto& [font, characters] = *found;
-    std::vector<GlyphImage> glyphs(characters.size());
-    for (std::size_t i = 0; i < characters.size(); ++i) {
-        if (!font->Render(characters[i].codePoint, characters[i].sideways, glyphs[i]))
-            return FALSE;
-    }
+    return found ? DrawCharacters(*DcOf(dc), x, y, *found->first, found->second) : FALSE;
+}
 
-    if (context->backgroundMode == OPAQUE) {
-        int pen = x;
-        for (const GlyphImage& glyph : glyphs) {
-            FillClipped(*surface, RECT{pen, y, pen + glyph.cellWidth, y + glyph.cellHeight}, context->background);
-            pen += glyph.cellWidth;
-        }
-    }
-    int pen = x;
-    for (const GlyphImage& glyph : glyphs) {
-        DrawCoverage(*surface, pen, y, glyph, context->text);
-        pen += glyph.cellWidth;
-    }
-    return TRUE;
+BOOL TextOutW(HDC dc, int x, int y, const WCHAR* text, int count)
+{
+    const auto found = FontAndCharacters(dc, text, count);
+    return found ? DrawCharacters(*DcOf(dc), x, y, *found->first, found->second) : FALSE;
 }

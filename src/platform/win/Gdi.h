@@ -2,8 +2,9 @@
 /// GDI as the program uses it: device contexts, bitmaps, brushes, pens, fonts and the
 /// default palette. A memory device context owns a bitmap of 32-bit pixels held as
 /// 0x00BBGGRR; a window device context stands for the screen and carries only its
-/// pixel format, since the window layer draws the windows. Fonts are realised through
-/// fontconfig and rasterised with FreeType (RealizedFont.h). Face names are UTF-8.
+/// pixel format, since the window layer draws the windows. Fonts are realised from the
+/// face that their name resolves to (FontCatalog.h) and rasterised with FreeType
+/// (RealizedFont.h). As on Windows, LOGFONTA's face name is in the ANSI code page.
 ///
 /// Handles are plain pointers to the objects behind them: a handle must not be used
 /// after DeleteObject or DeleteDC has released it.
@@ -148,7 +149,8 @@ HBRUSH CreateSolidBrush(COLORREF color);
 HPEN CreatePen(int style, int width, COLORREF color);
 
 /// CreateFontIndirectA: a font as `logFont` describes it; it is realised when first
-/// drawn with or measured. Heights follow GDI: negative is the character (em) height,
+/// drawn with or measured, in the face its name resolves to (ResolveFaceFile); a font
+/// whose face name does not convert from the ANSI code page is never realised. Heights follow GDI: negative is the character (em) height,
 /// positive the cell height. Null for what this layer does not support: a zero height,
 /// a width, escapement or orientation, underline, strike-out, or a quality other than
 /// the default.
@@ -238,6 +240,14 @@ DWORD GetGlyphIndicesA(HDC dc, const char* text, int count, WORD* indices, DWORD
 /// GetTextExtentPoint32A: how far TextOutA moves the pen over `count` ANSI bytes (cx)
 /// and the font's cell height (cy). FALSE as TextOutA fails.
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size);
+
+/// GetTextExtentPoint32W: GetTextExtentPoint32A for `count` UTF-16 code units.
+BOOL GetTextExtentPoint32W(HDC dc, const WCHAR* text, int count, SIZE* size);
+
+/// TextOutW: TextOutA for `count` UTF-16 code units. In a face whose name begins with
+/// "@" the wide characters are turned: those the ANSI code page holds in two bytes, and
+/// those beyond Latin-1 that it cannot hold. FALSE for text that is not valid UTF-16.
+BOOL TextOutW(HDC dc, int x, int y, const WCHAR* text, int count);
 
 /// TextOutA: draws `count` bytes of ANSI text, converted from the ANSI code page, in the
 /// text colour with the first character cell's top-left at (x, y); in opaque mode the

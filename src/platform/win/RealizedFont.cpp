@@ -1,6 +1,7 @@
 #include "RealizedFont.h"
 
 #include "CodePage.h"
+#include "FontCatalog.h"
 #include "FontSubstitution.h"
 
 #include <fontconfig/fontconfig.h>
@@ -22,30 +23,9 @@
 
 namespace {
 
-/// The language whose faces stand in when no face has the asked name.
-const char* LanguageOfCharset(BYTE charset)
-{
-    if (charset == 1) { // DEFAULT_CHARSET: that of the ANSI code page
-        switch (GetACP()) {
-        case 932: charset = 128; break;
-        case 936: charset = 134; break;
-        case 949: charset = 129; break;
-        case 950: charset = 136; break;
-        default: charset = 0; break;
-        }
-    }
-    switch (charset) {
-    case 0: return "en";
-    case 128: return "ja";
-    case 129: return "ko";
-    case 134: return "zh-cn";
-    case 136: return "zh-tw";
-    default: return nullptr;
-    }
-}
-
 /// Asks fontconfig for the face of `family` at `pixelSize`; the answer carries the
-/// rendering settings for that face and size. Null when there is none.
+/// rendering settings for that face and size. Null when there is none. Which file draws
+/// the face is ResolveFaceFile's answer, not this one's.
 FcPattern* MatchFace(const std::string& family, const FontRequest& request, double pixelSize)
 {
     FcPattern* pattern = FcPatternCreate();
@@ -186,20 +166,11 @@ struct RealizedFont::Impl {
             FT_Done_FreeType(library);
     }
 
-    /// Opens the face that `match` names, dropping any face opened before.
-    bool Open(FcPattern* match)
+    /// Opens `file`.
+    bool Open(const FaceFile& faceFile)
     {
-        FcChar8* path = nullptr;
-        int index = 0;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) != FcResultMatch)
-            return false;
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        if (face != nullptr) {
-            FT_Done_Face(face);
-            face = nullptr;
-        }
-        file = reinterpret_cast<const char*>(path);
-        return FT_New_Face(library, file.c_str(), index, &face) == 0 && FT_IS_SCALABLE(face);
+        file = faceFile.path;
+        return FT_New_Face(library, file.c_str(), faceFile.index, &face) == 0 && FT_IS_SCALABLE(face);
     }
 
     /// The em height for a GDI height: a negative height is the em height itself, a
@@ -345,8 +316,8 @@ std::unique_ptr<RealizedFont> RealizedFont::Realize(const FontRequest& request)
     if (request.height == 0)
         return nullptr;
     auto impl = std::make_unique<Impl>();
-    impl->vertical = !request.faceName.empty() && request.faceName.front() == '@';
-    const std::string family = SubstituteFaceName(impl->vertical ? std::string_view(request.faceName).substr(1) : std::string_view(request.faceName));
+    impl->vertical = IsVerticalFaceName(request.faceName);
+    const std::string_view name = HorizontalFaceName(request.faceName);
     if (FT_Init_FreeType(&impl->library) != 0)
         return nullptr;
     // Pin what FREETYPE_PROPERTIES could otherwise change, so that every process draws
@@ -357,27 +328,18 @@ std::unique_ptr<RealizedFont> RealizedFont::Realize(const FontRequest& request)
     for (const char* module : {"autofitter", "cff", "type1", "t1cid"})
         FT_Property_Set(impl->library, module, "no-stem-darkening", &noDarkening);
 
-    FcPattern* match = MatchFace(family, request, std::abs(static_cast<double>(request.height)));
-    if (match == nullptr)
-        return nullptr;
-    bool ok = impl->Open(match);
-    if (ok && request.height > 0) {
-        // The rendering settings depend on the em height, known only now.
-        const int em = impl->EmHeightFor(request.height);
-        FcPatternDestroy(match);
-        match = MatchFace(family, request, em);
-        ok = match != nullptr && impl->Open(match);
-    }
+    const std::optional<FaceFile> file = ResolveFaceFile(name, request.weight, request.italic, request.charset, std::abs(static_cast<double>(request.height)));
+    bool ok = file && impl->Open(*file);
     if (ok) {
         impl->emHeight = impl->EmHeightFor(request.height);
         ok = FT_Set_Pixel_Sizes(impl->face, 0, static_cast<FT_UInt>(impl->emHeight)) == 0;
     }
-    if (ok)
-        impl->Configure(match);
-    if (match != nullptr)
-        FcPatternDestroy(match);
-    if (!ok)
+    // The rendering settings depend on the em height, known only now.
+    FcPattern* match = ok ? MatchFace(SubstituteFaceName(name), request, impl->emHeight) : nullptr;
+    if (match == nullptr)
         return nullptr;
+    impl->Configure(match);
+    FcPatternDestroy(match);
     impl->Measure();
     if (impl->vertical)
         impl->PrepareVerticalForms(LanguageOfCharset(request.charset));

@@ -10,6 +10,8 @@ using LONG = std::int32_t;
 using UINT = unsigned int;
 using BOOL = int;
 using COLORREF = DWORD;
+/// A UTF-16 code unit, as the system's wide-character calls take text.
+using WCHAR = char16_t;
 
 /// A window as the stand-in layer knows it: an opaque owner for message boxes.
 using HWND = void*;
