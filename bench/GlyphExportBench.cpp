@@ -1,5 +1,5 @@
 // Glyphs per second for the work of one export step (clear, draw, metrics, ink scan,
-// crop, bitmap bytes, file name, file write) on the JIS X 0208 kanji of code page 932,
+// crop, bitmap bytes, file name, file write, all through the engine's exporter) on the JIS X 0208 kanji of code page 932,
 // at 12, 32 and 96 pixels, against the 1 ms pause that paces every step of a job.
 //
 // Then times inkcast-export on the same kanji, one a line, at 32 pixels in IPAGothic,
@@ -9,12 +9,11 @@
 // Usage: inkcast_glyph_bench [face]   (default ＭＳ ゴシック)
 // The files go to a fresh folder under $TMPDIR (else /tmp), removed at the end.
 
-#include "BitmapFile.h"
 #include "CodePage.h"
-#include "FileWriter.h"
+#include "FontCatalog.h"
 #include "Gdi.h"
-#include "GlyphCapture.h"
-#include "GlyphName.h"
+#include "GlyphExporter.h"
+#include "GlyphSurface.h"
 #include "Graphics.h"
 #include "JisKanji.h"
 #include "Kernel.h"
@@ -32,14 +31,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSurfaceWidth = 320;
-constexpr int kSurfaceHeight = 240;
-constexpr COLORREF kBackColor = RGB(255, 255, 255);
-
 struct Timings {
-    double capture = 0;
-    double bytes = 0;
-    double write = 0;
+    double drawn = 0; ///< clearing, drawing, metrics, ink scan and naming (a dry run)
+    double total = 0; ///< the whole export step, file included
     int files = 0;
 };
 
@@ -48,47 +42,32 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-/// Runs the export step for every Character as the window does, into `folder`.
+/// Exports every Character through the engine as the window does: once as a dry run,
+/// which draws and names each glyph, then into `folder`.
 Timings ExportAll(const std::vector<std::string>& characters, const std::string& face, int pixels, const std::string& folder)
 {
-    HDC window = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(window);
-    HBITMAP bitmap = CreateCompatibleBitmap(window, kSurfaceWidth, kSurfaceHeight);
-    SelectObject(dc, bitmap);
+    OffscreenSurface surface(engine::kSurfaceWidth, engine::kSurfaceHeight);
+    TFont font;
+    font.SetName(face);
+    font.SetHeight(-pixels);
+    font.SetCharset(SHIFTJIS_CHARSET);
+    const bool vertical = IsVerticalFaceName(face);
+    const engine::GlyphPlacement placement{surface.Area(), 0, 0, clWhite};
     Timings t;
-    {
-        TCanvas canvas;
-        canvas.SetHandle(dc);
-        TFont font;
-        font.SetName(face);
-        font.SetHeight(-pixels);
-        font.SetCharset(SHIFTJIS_CHARSET);
-        const bool vertical = !face.empty() && face[0] == '@';
-        const RECT all{0, 0, kSurfaceWidth, kSurfaceHeight};
+    engine::BitmapFiles names(folder, "", true);
+    engine::BitmapFiles files(folder, "");
+    for (engine::GlyphOutput* output : {static_cast<engine::GlyphOutput*>(&names), static_cast<engine::GlyphOutput*>(&files)}) {
+        const auto start = Clock::now();
         for (const std::string& character : characters) {
-            const auto start = Clock::now();
-            HDC surface = canvas.Handle();
-            HGDIOBJ old = SelectObject(surface, font.Handle());
-            canvas.Brush().SetColor(static_cast<TColor>(kBackColor));
-            canvas.FillRect(all);
-            const auto capture = engine::CaptureGlyph(surface, vertical, character, engine::GlyphSurface{0, 0, kSurfaceWidth, kBackColor});
-            const auto captured = Clock::now();
-            t.capture += Seconds(captured - start);
-            if (capture && capture->crop) {
-                const auto bytes = engine::BuildBitmapFile(capture->pixels, *capture->crop, kBackColor);
-                const auto built = Clock::now();
-                t.bytes += Seconds(built - captured);
-                const auto path = engine::GlyphFilePath(folder, "", character);
-                if (bytes && path && !engine::WriteWholeFile(*path, *bytes))
-                    ++t.files;
-                t.write += Seconds(Clock::now() - built);
-            }
-            SelectObject(surface, old);
+            HDC dc = surface.Canvas().Handle();
+            HGDIOBJ old = SelectObject(dc, font.Handle());
+            const engine::GlyphReport report = engine::ExportGlyph(surface.Canvas(), dc, vertical, character, placement, *output);
+            if (output == &files && report.outcome == engine::GlyphOutcome::Written)
+                ++t.files;
+            SelectObject(dc, old);
         }
+        (output == &names ? t.drawn : t.total) = Seconds(Clock::now() - start);
     }
-    DeleteDC(dc);
-    DeleteObject(bitmap);
-    ReleaseDC(nullptr, window);
     return t;
 }
 
@@ -162,17 +141,17 @@ int main(int argc, char** argv)
     const std::filesystem::path folder = std::filesystem::path(UserTempFolder()) / ("inkcast-bench-" + std::to_string(Clock::now().time_since_epoch().count()));
     std::filesystem::create_directories(folder);
 
-    std::printf("face %s, %zu kanji, surface %dx%d, files in %s\n", face.c_str(), kanji.size(), kSurfaceWidth, kSurfaceHeight, folder.c_str());
-    std::printf("%6s %7s %10s %10s %9s %9s %9s %12s\n", "pixels", "files", "glyphs/s", "us/glyph", "draw+scan", "bytes", "write", "of 1 ms step");
+    std::printf("face %s, %zu kanji, surface %dx%d, files in %s\n", face.c_str(), kanji.size(), engine::kSurfaceWidth,
+                engine::kSurfaceHeight, folder.c_str());
+    std::printf("%6s %7s %10s %10s %11s %9s %12s\n", "pixels", "files", "glyphs/s", "us/glyph", "draw+name", "file", "of 1 ms step");
     for (int pixels : {12, 32, 96}) {
         // Each size writes new files into a folder of its own, as a job into a new folder does.
         const std::filesystem::path sized = folder / std::to_string(pixels);
         std::filesystem::create_directories(sized);
         const Timings t = ExportAll(kanji, face, pixels, sized.string() + "/");
-        const double total = t.capture + t.bytes + t.write;
         const double n = static_cast<double>(kanji.size());
-        std::printf("%6d %7d %10.0f %10.1f %9.1f %9.1f %9.1f %11.1f%%\n", pixels, t.files, n / total, total / n * 1e6, t.capture / n * 1e6, t.bytes / n * 1e6,
-                    t.write / n * 1e6, total / n / 1e-3 * 100);
+        std::printf("%6d %7d %10.0f %10.1f %11.1f %9.1f %11.1f%%\n", pixels, t.files, n / t.total, t.total / n * 1e6,
+                    t.drawn / n * 1e6, (t.total - t.drawn) / n * 1e6, t.total / n / 1e-3 * 100);
     }
     // A job pauses 1 ms in each step: for a list of one kanji a line, one step reads a
     // line, one writes a work-file line and one exports a glyph, 3 ms per kanji in all.

@@ -1,12 +1,11 @@
 #include "Unit1.h"
 
-#include "BitmapFile.h"
-#include "FileWriter.h"
+#include "Collector.h"
+#include "FontCatalog.h"
 #include "Gdi.h"
-#include "GlyphCapture.h"
-#include "GlyphName.h"
+#include "GlyphExporter.h"
+#include "GlyphSurface.h"
 #include "Kernel.h"
-#include "ListReader.h"
 #include "MessageBox.h"
 #include "Progress.h"
 #include "SysUtils.h"
@@ -14,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 int WriteIndex = 0;
@@ -22,7 +22,8 @@ namespace {
 
 const char* const kCaption = "Inkcast";
 
-const TFormLayout kLayout {"Inkcast", 278, 225, 320, 240, bsSingle, true};
+// The client area is the glyph surface's size.
+const TFormLayout kLayout {"Inkcast", 278, 225, engine::kSurfaceWidth, engine::kSurfaceHeight, bsSingle, true};
 
 } // namespace
 
@@ -76,6 +77,8 @@ TForm1::TForm1(TApplication* Owner)
     ListFileName.clear();
     ProgressTotal = 0;
     CharList = nullptr;
+    FilesWritten = 0;
+    FilesFailed = 0;
     Owner->OnIdle = [this](TObject* s, bool& done) { AppIdle(s, done); };
 }
 
@@ -106,13 +109,14 @@ void TForm1::FormCreate(TObject*)
     WorkCanvas = new TCanvas;
     WorkRect = RECT {0, 0, ClientWidth(), ClientHeight()};
     HDC windowDC = GetDC(Handle());
-    HDC memoryDC = CreateCompatibleDC(windowDC);
-    WorkBitmap = CreateCompatibleBitmap(windowDC, ClientWidth(), ClientHeight());
+    const auto surface = CreateSurface(windowDC, ClientWidth(), ClientHeight());
     ReleaseDC(Handle(), windowDC);
-    SelectObject(memoryDC, WorkBitmap);
+    if (!surface)
+        return;
+    WorkBitmap = surface->bitmap;
     // The window offers no palette of its own, so the surface keeps its default one.
-    SelectPalette(memoryDC, nullptr, FALSE);
-    WorkCanvas->SetHandle(memoryDC);
+    SelectPalette(surface->dc, nullptr, FALSE);
+    WorkCanvas->SetHandle(surface->dc);
     WorkCanvas->Brush().SetColor(BackColor);
     WorkCanvas->FillRect(WorkRect);
 }
@@ -121,7 +125,8 @@ void TForm1::FormDestroy(TObject*)
 {
     if (WorkCanvas == nullptr)
         return;
-    HDC memoryDC = WorkCanvas->Handle();
+    // Without a bitmap the canvas never got a device context.
+    HDC memoryDC = WorkBitmap != nullptr ? WorkCanvas->Handle() : nullptr;
     delete WorkCanvas;
     WorkCanvas = nullptr;
     DeleteDC(memoryDC);
@@ -242,6 +247,9 @@ void TForm1::StartButtonClick(TObject*)
     WorkFileName = newWorkFile;
     CharList = new TStringList;
     CharList->SetCaseSensitive(true);
+    FilesWritten = 0;
+    FilesFailed = 0;
+    FirstFailure.clear();
     ListFile = OpenMeasured(ListFileName);
     ProgressBar1->SetPosition(ProgressBar1->Min());
     StartButton->SetEnabled(false);
@@ -345,17 +353,25 @@ void TForm1::RenderStep()
     HGDIOBJ previous = SelectObject(dc, SelectedFont->Handle());
     if (crt::fgets(LineBuffer, sizeof LineBuffer, RenderFile) != nullptr) {
         char character[engine::kCharacterBufferSize];
-        if (GetFirstChar(character, sizeof character, LineBuffer, sizeof LineBuffer)
-            && !engine::IsFullWidthSpace(character)) {
-            const bool vertical = !SelectedFont->Name().empty() && SelectedFont->Name()[0] == '@';
-            ExportGlyph(dc, vertical, character);
-        }
+        if (engine::WorkFileCharacter(LineBuffer, character))
+            ExportGlyph(dc, IsVerticalFaceName(SelectedFont->Name()), character);
         SetProgress(crt::ftell(RenderFile), ProgressTotal);
+        if (!MissingFolder.empty()) {
+            // No file can go where the rest would go: the job ends as Cancel ends it.
+            const std::string folder = std::exchange(MissingFolder, std::string());
+            EndJob();
+            ShowMessage("出力先フォルダが存在しないフォルダです\n" + folder);
+        }
     } else {
         crt::fclose(RenderFile);
         RenderFile = nullptr;
         JobState = 0;
-        ShowMessage("処理が完了しました");
+        std::string message = "処理が完了しました";
+        if (FilesFailed > 0) {
+            message += "\n書き込めなかったファイル: " + std::to_string(FilesFailed) + " / "
+                + std::to_string(FilesWritten + FilesFailed) + "\n" + FirstFailure;
+        }
+        ShowMessage(message);
         EndJob();
     }
     SelectObject(dc, previous);
@@ -364,41 +380,36 @@ void TForm1::RenderStep()
 void TForm1::ExportGlyph(HDC dc, bool vertical, const char* character)
 {
     WorkRect = RECT {0, 0, ClientWidth(), ClientHeight()};
-    WorkCanvas->Brush().SetColor(BackColor);
-    WorkCanvas->FillRect(WorkRect);
-    const COLORREF back = ColorToRGB(BackColor);
-    const auto capture = engine::CaptureGlyph(dc, vertical, character, {DrawX, DrawY, ClientWidth(), back});
-    if (!capture || !capture->crop)
-        return;
-    const auto bytes = engine::BuildBitmapFile(capture->pixels, *capture->crop, back);
-    if (!bytes) {
+    engine::BitmapFiles files(SaveFolderNameEdit->Text(), ListFileName);
+    const engine::GlyphReport report
+        = engine::ExportGlyph(*WorkCanvas, dc, vertical, character, {WorkRect, DrawX, DrawY, BackColor}, files);
+    switch (report.outcome) {
+    case engine::GlyphOutcome::Written:
+        ++FilesWritten;
+        break;
+    case engine::GlyphOutcome::OutOfMemory:
         ShowMessage("メモリ不足です");
-        return;
+        break;
+    case engine::GlyphOutcome::Failed:
+        if (FilesFailed++ == 0)
+            FirstFailure = report.path + ": " + report.error.message();
+        break;
+    case engine::GlyphOutcome::FolderMissing:
+        MissingFolder = ExtractFileDir(report.path);
+        break;
+    case engine::GlyphOutcome::NoMetrics:
+    case engine::GlyphOutcome::NoInk:
+    case engine::GlyphOutcome::Lacking:
+    case engine::GlyphOutcome::NoName:
+        break;
     }
-    const auto path = engine::GlyphFilePath(SaveFolderNameEdit->Text(), ListFileName, character);
-    if (path)
-        engine::WriteWholeFile(*path, *bytes);
 }
 
 bool TForm1::ReadListStep()
 {
-    const bool everyCharacter = ParseCheckBox->Checked();
     char character[engine::kCharacterBufferSize];
-    switch (engine::ReadListStep(ListFile, everyCharacter, LineBuffer, character)) {
-    case engine::ReadOutcome::End:
+    if (engine::CollectStep(ListFile, ParseCheckBox->Checked(), LineBuffer, character, *CharList) == engine::Collected::End)
         return true;
-    case engine::ReadOutcome::Character:
-        if (CharList->IndexOf(character) < 0)
-            CharList->Add(character);
-        break;
-    case engine::ReadOutcome::Nothing:
-        break;
-    }
     SetProgress(crt::ftell(ListFile), ProgressTotal);
     return false;
-}
-
-bool TForm1::GetFirstChar(char* out, int outSize, const char* line, int lineSize)
-{
-    return engine::GetFirstChar(out, outSize, line, lineSize);
 }

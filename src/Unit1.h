@@ -77,17 +77,22 @@ private:
     /// keep their progress right.
     std::int64_t ProgressTotal;
     TStringList* CharList;
+    /// What the job's third phase did with its files: how many were written and could not
+    /// be, the first that could not with its reason, and the folder that was found gone.
+    int FilesWritten;
+    int FilesFailed;
+    std::string FirstFailure;
+    std::string MissingFolder;
 
     /// One step of the job; Done false asks for the next call at once.
     void AppIdle(TObject* Sender, bool& Done);
     /// One step of phase 1: reads on from the list and adds at most one new Character.
     /// True at the end of the list.
     bool ReadListStep();
-    /// The first Character of a line that is not a space, tab or LF.
-    bool GetFirstChar(char* out, int outSize, const char* line, int lineSize);
     /// Draws `character` on the glyph surface through `dc`, which holds the chosen font,
     /// crops it to its ink columns and writes its bitmap file. A character without ink
-    /// or without a possible file name gets no file.
+    /// or without a possible file name gets no file; a file that cannot be written is
+    /// counted for the closing message.
     void ExportGlyph(HDC dc, bool vertical, const char* character);
 
     void ReadStep();

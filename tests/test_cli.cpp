@@ -1,4 +1,5 @@
 #include "TempDir.h"
+#include "Unprivileged.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -166,20 +167,38 @@ TEST(Export, BadInputEndsWithStatusTwoAndAMessageNamingIt)
 
 TEST(Export, UnwritableFolderEndsWithStatusOneAndNamesEachFile)
 {
+    INKCAST_UNPRIVILEGED_ONLY();
     TempDir dir;
     WriteBytes(dir / "list.txt", "a\nb\n");
-    // Root writes anywhere it may; a read-only file system stops it too.
-    std::string folder = "/proc";
-    if (::geteuid() != 0) {
-        fs::create_directory(dir / "ro");
-        fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-        folder = dir / "ro";
-    }
+    fs::create_directory(dir / "ro");
+    fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string folder = dir / "ro";
     const Result r = Export("-o " + Q(folder) + " " + Q(dir / "list.txt"));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write \"" + folder + "/a.bmp\""), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("cannot write \"" + folder + "/b.bmp\""), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("failed: 2"), std::string::npos) << r.err;
+}
+
+TEST(Export, AFaceIsUsedByAnyNameThatFitsLogFontAndNeverSwapped)
+{
+    // The tests' font configuration gives IPAMincho a Japanese name of 36 bytes in UTF-8,
+    // 24 in code page 932, and DejaVu Math TeX Gyre only a name of 40 bytes in any.
+    TempDir dir;
+    WriteBytes(dir / "list.txt", "\x88\x9F\nA\n");
+    TempDir byName;
+    TempDir byLongName;
+    ASSERT_EQ(Export("-q -f IPAMincho -o " + Q(byName.Path().string()) + " " + Q(dir / "list.txt")).status, 0);
+    const Result r = Export("-q -f 長い名前のテスト用明朝体 -o " + Q(byLongName.Path().string()) + " " + Q(dir / "list.txt"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(FilesIn(byLongName.Path()).size(), 2u);
+    EXPECT_TRUE(FilesIn(byLongName.Path()) == FilesIn(byName.Path()));
+
+    const Result refused = Export("-q -f とても長い名前のテスト用数式フォントです " + Q(dir / "list.txt"));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "inkcast-export: the face \"とても長い名前のテスト用数式フォントです\" has no name that code page 932 "
+                           "can hold in 31 bytes, so no font can be made of it. Choose another face.\n");
+    EXPECT_EQ(FilesIn(dir.Path()).size(), 1u);
 }
 
 TEST(Export, CharactersTheFaceLacksAreDrawnOrSkipped)

@@ -1,12 +1,15 @@
 #include "BitmapFile.h"
 #include "CodePage.h"
 #include "FileWriter.h"
+#include "FontCatalog.h"
 #include "Gdi.h"
-#include "GlyphCapture.h"
+#include "GlyphExporter.h"
 #include "GlyphName.h"
+#include "GlyphSurface.h"
 #include "Graphics.h"
 #include "InkScan.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -254,43 +257,26 @@ TEST(FileWriter, AFailureLeavesNoFileBehind)
     EXPECT_TRUE(WriteWholeFile(dir / "g.bmp", bytes));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "g.bmp"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+}
 
-    if (::geteuid() != 0) {
-        WriteBytes(dir / "old.bmp", "old");
-        ::chmod(dir.Path().c_str(), 0500);
-        EXPECT_TRUE(WriteWholeFile(dir / "old.bmp", bytes));
-        EXPECT_EQ(ReadBytes(dir / "old.bmp"), "old");
-    }
+TEST(FileWriter, AReadOnlyFolderKeepsItsOldFile)
+{
+    INKCAST_UNPRIVILEGED_ONLY();
+    TempDir dir;
+    WriteBytes(dir / "old.bmp", "old");
+    ::chmod(dir.Path().c_str(), 0500);
+    EXPECT_EQ(WriteWholeFile(dir / "old.bmp", std::vector<std::uint8_t>(100, 7)), std::errc::permission_denied);
+    EXPECT_EQ(ReadBytes(dir / "old.bmp"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
 }
 
 namespace {
 
-/// The glyph surface as the window makes it: a 320 × 240 memory device context wrapped
-/// by a canvas, with the chosen font selected over the canvas's own.
-class GlyphSurfaceFixture : public ::testing::Test {
+/// The glyph surface of inkcast-export, with the chosen font selected over the canvas's
+/// own, exporting through the engine as the window and inkcast-export do.
+class GlyphExport : public ::testing::Test {
 protected:
-    static constexpr int kWidth = 320;
-    static constexpr int kHeight = 240;
-
-    void SetUp() override
-    {
-        SetAnsiCodePage(932);
-        window_ = GetDC(nullptr);
-        dc_ = CreateCompatibleDC(window_);
-        bitmap_ = CreateCompatibleBitmap(window_, kWidth, kHeight);
-        SelectObject(dc_, bitmap_);
-        SelectPalette(dc_, nullptr, FALSE);
-        canvas_ = std::make_unique<TCanvas>();
-        canvas_->SetHandle(dc_);
-    }
-
-    void TearDown() override
-    {
-        canvas_.reset();
-        DeleteDC(dc_);
-        DeleteObject(bitmap_);
-        ReleaseDC(nullptr, window_);
-    }
+    void SetUp() override { SetAnsiCodePage(932); }
 
     void UseFont(const std::string& name, int height)
     {
@@ -299,41 +285,119 @@ protected:
         font_.SetCharset(SHIFTJIS_CHARSET);
     }
 
-    /// Clears the surface, draws `character` in the font and captures it.
-    std::optional<GlyphCapture> Capture(const std::string& character)
+    /// Exports `character` in the font to `output`.
+    GlyphReport Export(const std::string& character, GlyphOutput& output, const ExportSettings& settings = {})
     {
-        HDC dc = canvas_->Handle();
+        HDC dc = surface_.Canvas().Handle();
         HGDIOBJ old = SelectObject(dc, font_.Handle());
-        canvas_->Brush().SetColor(static_cast<TColor>(kWhite));
-        canvas_->FillRect(RECT{0, 0, kWidth, kHeight});
-        auto capture = CaptureGlyph(dc, !font_.Name().empty() && font_.Name()[0] == '@', character, GlyphSurface{0, 0, kWidth, kWhite});
+        const GlyphReport report = ExportGlyph(surface_.Canvas(), dc, IsVerticalFaceName(font_.Name()), character,
+                                               {surface_.Area(), 0, 0, clWhite}, output, settings);
         SelectObject(dc, old);
-        return capture;
+        return report;
     }
 
-    /// Captures `character` and writes its file into `folder`; the path written, or empty.
-    std::string Export(const std::string& folder, const std::string& character)
+    /// Draws and scans `character` and writes nothing: a dry run.
+    GlyphReport Capture(const std::string& character)
     {
-        const auto capture = Capture(character);
-        if (!capture || !capture->crop)
-            return {};
-        const auto bytes = BuildBitmapFile(capture->pixels, *capture->crop, kWhite);
-        const auto path = GlyphFilePath(folder, "", character);
-        if (!bytes || !path || WriteWholeFile(*path, *bytes))
-            return {};
-        return *path;
+        BitmapFiles names("/nowhere", "", true);
+        return Export(character, names);
     }
 
-    HDC window_ = nullptr;
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    std::unique_ptr<TCanvas> canvas_;
+    /// Exports `character` into `folder`; the path written, or empty.
+    std::string ExportTo(const std::string& folder, const std::string& character)
+    {
+        BitmapFiles files(folder, "");
+        const GlyphReport report = Export(character, files);
+        return report.outcome == GlyphOutcome::Written ? report.path : std::string();
+    }
+
+    /// The colour of a pixel of the surface.
+    COLORREF Pixel(int x, int y) { return surface_.Canvas().Pixels(x, y); }
+
+    OffscreenSurface surface_{kSurfaceWidth, kSurfaceHeight};
     TFont font_;
+};
+
+/// An output that records what it was given and answers as told.
+class RecordingOutput : public GlyphOutput {
+public:
+    explicit RecordingOutput(OutputResult answer) : answer_(std::move(answer)) {}
+    OutputResult Take(const DrawnGlyph& glyph) override
+    {
+        taken.emplace_back(glyph.character);
+        return answer_;
+    }
+    std::vector<std::string> taken;
+
+private:
+    OutputResult answer_;
 };
 
 } // namespace
 
-TEST_F(GlyphSurfaceFixture, NarrowAndWideCharactersCropToTheirInkOverTheCellHeight)
+TEST_F(GlyphExport, EachCharacterEndsWithWhatBecameOfIt)
+{
+    TempDir dir;
+    WriteBytes(dir / "file", "");
+    UseFont("IPAGothic", -16);
+    struct Case {
+        const char* what;
+        std::string face;
+        std::string character;
+        std::string folder; // relative to dir; "-" for a recording output
+        GlyphOutcome outcome;
+        std::string path;   // relative to dir
+        std::errc error;
+    };
+    const Case cases[] = {
+        {"written", "IPAGothic", "\x95\x5c", "out", GlyphOutcome::Written, "out/表.bmp", {}},
+        {"vertical face, written", "@IPAGothic", "\x81\x5b", "out", GlyphOutcome::Written, "out/ー.bmp", {}},
+        {"no ink", "IPAGothic", "\x81\x40", "-", GlyphOutcome::NoInk, "", {}},
+        {"bytes without a character", "IPAGothic", "\xfd", "-", GlyphOutcome::NoInk, "", {}},
+        {"folder gone", "IPAGothic", "a", "missing", GlyphOutcome::FolderMissing, "missing/a.bmp", std::errc::no_such_file_or_directory},
+        {"folder is a file", "IPAGothic", "a", "file", GlyphOutcome::FolderMissing, "file/a.bmp", std::errc::not_a_directory},
+        {"name taken by a folder", "IPAGothic", "b", "out", GlyphOutcome::Failed, "out/b.bmp", std::errc::is_a_directory},
+    };
+    std::filesystem::create_directories(dir / "out/b.bmp");
+    for (const Case& c : cases) {
+        UseFont(c.face, -16);
+        RecordingOutput recorder(OutputResult{});
+        BitmapFiles files(dir / c.folder, "");
+        GlyphOutput& output = c.folder == "-" ? static_cast<GlyphOutput&>(recorder) : files;
+        const GlyphReport report = Export(c.character, output);
+        EXPECT_EQ(report.outcome, c.outcome) << c.what;
+        EXPECT_EQ(report.path, c.path.empty() ? "" : dir / c.path) << c.what;
+        EXPECT_EQ(report.error, c.error == std::errc{} ? std::error_code() : std::make_error_code(c.error)) << c.what;
+        EXPECT_TRUE(recorder.taken.empty()) << c.what << ": a glyph without ink goes to no output";
+        if (c.outcome == GlyphOutcome::Written) {
+            const std::string bytes = ReadBytes(report.path);
+            ASSERT_TRUE(report.crop.has_value()) << c.what;
+            EXPECT_EQ(bytes.size(), 54 + BitmapRowStride(report.crop->width) * static_cast<std::size_t>(report.crop->height)) << c.what;
+        }
+    }
+}
+
+TEST_F(GlyphExport, OutputsTakeDrawnGlyphsAndMissingOnesCanBePassedOver)
+{
+    UseFont("DejaVu Sans", -16);
+    RecordingOutput recorder(OutputResult{GlyphOutcome::NoName, "", {}});
+    ExportSettings settings;
+    settings.findMissing = true;
+    settings.measureAdvance = true;
+    const GlyphReport a = Export("a", recorder, settings);
+    EXPECT_EQ(a.outcome, GlyphOutcome::NoName);
+    EXPECT_FALSE(a.missing);
+    EXPECT_EQ(a.advance, 10);
+    // DejaVu Sans has no kana: あ is drawn as its missing-glyph box.
+    const GlyphReport lacking = Export("\x82\xA0", recorder, settings);
+    EXPECT_TRUE(lacking.missing);
+    EXPECT_EQ(lacking.outcome, GlyphOutcome::NoName);
+    settings.skipMissing = true;
+    EXPECT_EQ(Export("\x82\xA0", recorder, settings).outcome, GlyphOutcome::Lacking);
+    EXPECT_EQ(recorder.taken, (std::vector<std::string>{"a", "\x82\xA0"}));
+}
+
+TEST_F(GlyphExport, NarrowAndWideCharactersCropToTheirInkOverTheCellHeight)
 {
     struct Case {
         const char* face;
@@ -342,94 +406,85 @@ TEST_F(GlyphSurfaceFixture, NarrowAndWideCharactersCropToTheirInkOverTheCellHeig
     } const cases[] = {{"IPAGothic", "i", "\x95\x5c"}, {"IPAPGothic", "i", "W"}, {"ＭＳ Ｐゴシック", "l", "\x82\x6c"}};
     for (const Case& c : cases) {
         UseFont(c.face, -32);
-        const auto narrow = Capture(c.narrow);
-        const auto wide = Capture(c.wide);
-        ASSERT_TRUE(narrow && narrow->crop && wide && wide->crop) << c.face;
-        EXPECT_EQ(narrow->metrics.tmHeight, 34) << c.face;
-        for (const GlyphCrop& crop : {*narrow->crop, *wide->crop}) {
+        const GlyphReport narrow = Capture(c.narrow);
+        const GlyphReport wide = Capture(c.wide);
+        ASSERT_TRUE(narrow.crop && wide.crop) << c.face;
+        EXPECT_EQ(narrow.metrics.tmHeight, 34) << c.face;
+        for (const GlyphCrop& crop : {*narrow.crop, *wide.crop}) {
             EXPECT_EQ(crop.top, 0) << c.face;
             EXPECT_EQ(crop.height, 34) << c.face;
             EXPECT_GE(crop.left, 0) << c.face;
             EXPECT_LE(crop.width, 32) << c.face;
         }
-        EXPECT_LT(narrow->crop->width * 3, wide->crop->width) << c.face;
+        EXPECT_LT(narrow.crop->width * 3, wide.crop->width) << c.face;
     }
 }
 
-TEST_F(GlyphSurfaceFixture, CharactersWithoutInkOrMetricsGiveNoCrop)
-{
-    UseFont("IPAGothic", -32);
-    const auto space = Capture("\x81\x40");
-    ASSERT_TRUE(space.has_value());
-    EXPECT_FALSE(space->crop.has_value());
-    const auto unconvertible = Capture("\xfd");
-    ASSERT_TRUE(unconvertible.has_value());
-    EXPECT_FALSE(unconvertible->crop.has_value());
-}
-
-TEST_F(GlyphSurfaceFixture, LargeSizesClipToTheSurface)
+TEST_F(GlyphExport, LargeSizesClipToTheSurface)
 {
     // 200 points: the cell is 302 pixels high, taller than the surface; the crop keeps the
     // full cell height and the rows below the surface come out white.
+    TempDir dir;
     UseFont("IPAGothic", -267);
-    const auto capture = Capture("\x81\xa1"); // ■, a full-width block
-    ASSERT_TRUE(capture && capture->crop);
-    EXPECT_EQ(capture->crop->height, capture->metrics.tmHeight);
-    EXPECT_GT(capture->crop->height, kHeight);
-    EXPECT_LE(capture->crop->left + capture->crop->width, kWidth);
-    const auto bytes = BuildBitmapFile(capture->pixels, *capture->crop, kWhite);
-    ASSERT_TRUE(bytes.has_value());
-    EXPECT_EQ(static_cast<int>(Read32(*bytes, 22)), capture->metrics.tmHeight);
+    BitmapFiles files(dir.Path().string(), "");
+    const GlyphReport report = Export("\x81\xa1", files); // ■, a full-width block
+    ASSERT_EQ(report.outcome, GlyphOutcome::Written);
+    EXPECT_EQ(report.crop->height, report.metrics.tmHeight);
+    EXPECT_GT(report.crop->height, kSurfaceHeight);
+    EXPECT_LE(report.crop->left + report.crop->width, kSurfaceWidth);
+    const std::string file = ReadBytes(report.path);
+    const std::vector<std::uint8_t> bytes(file.begin(), file.end());
+    EXPECT_EQ(static_cast<int>(Read32(bytes, 22)), report.metrics.tmHeight);
     // The file's first row is the cell's bottom row, below the surface: white and padded.
-    const std::size_t stride = BitmapRowStride(capture->crop->width);
+    const std::size_t stride = BitmapRowStride(report.crop->width);
     for (std::size_t i = 0; i < stride; ++i)
-        EXPECT_EQ((*bytes)[54 + i], i < 3 * static_cast<std::size_t>(capture->crop->width) ? 0xFF : 0) << i;
+        EXPECT_EQ(bytes[54 + i], i < 3 * static_cast<std::size_t>(report.crop->width) ? 0xFF : 0) << i;
 }
 
-TEST_F(GlyphSurfaceFixture, TheSameCharacterTwiceGivesTheSameFile)
+TEST_F(GlyphExport, TheSameCharacterTwiceGivesTheSameFile)
 {
     TempDir dir;
     UseFont("IPAPGothic", -24);
-    const std::string first = Export(dir.Path().string(), "\x95\x5c");
+    const std::string first = ExportTo(dir.Path().string(), "\x95\x5c");
     ASSERT_EQ(first, dir / "表.bmp");
     const std::string firstBytes = ReadBytes(first);
-    ASSERT_FALSE(Export(dir.Path().string(), "W").empty());
-    ASSERT_EQ(Export(dir.Path().string(), "\x95\x5c"), first);
+    ASSERT_FALSE(ExportTo(dir.Path().string(), "W").empty());
+    ASSERT_EQ(ExportTo(dir.Path().string(), "\x95\x5c"), first);
     EXPECT_EQ(ReadBytes(first), firstBytes);
 }
 
-TEST_F(GlyphSurfaceFixture, VerticalFacesGiveTheGlyphTurned)
+TEST_F(GlyphExport, VerticalFacesGiveTheGlyphTurned)
 {
     // Horizontal: the crop is the ink's columns over the cell height. Vertical: the cell
     // is turned counter-clockwise, so the crop's height is the advance (tmMaxCharWidth)
     // and its columns are the horizontal ink's rows, top row leftmost.
     UseFont("IPAGothic", -32);
-    const auto horizontal = Capture("\x95\x5c");
-    ASSERT_TRUE(horizontal && horizontal->crop);
-    int topInk = kHeight, bottomInk = -1;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            if (canvas_->Pixels(x, y) != kWhite) {
+    const GlyphReport horizontal = Capture("\x95\x5c");
+    ASSERT_TRUE(horizontal.crop);
+    int topInk = kSurfaceHeight, bottomInk = -1;
+    for (int y = 0; y < kSurfaceHeight; ++y) {
+        for (int x = 0; x < kSurfaceWidth; ++x) {
+            if (Pixel(x, y) != kWhite) {
                 topInk = std::min(topInk, y);
                 bottomInk = std::max(bottomInk, y);
             }
         }
     }
     UseFont("@IPAGothic", -32);
-    const auto vertical = Capture("\x95\x5c");
-    ASSERT_TRUE(vertical && vertical->crop);
-    EXPECT_EQ(vertical->crop->height, vertical->metrics.tmMaxCharWidth);
-    EXPECT_EQ(vertical->crop->height, 32);
-    EXPECT_EQ(vertical->crop->left, topInk);
-    EXPECT_EQ(vertical->crop->width, bottomInk - topInk + 1);
+    const GlyphReport vertical = Capture("\x95\x5c");
+    ASSERT_TRUE(vertical.crop);
+    EXPECT_EQ(vertical.crop->height, vertical.metrics.tmMaxCharWidth);
+    EXPECT_EQ(vertical.crop->height, 32);
+    EXPECT_EQ(vertical.crop->left, topInk);
+    EXPECT_EQ(vertical.crop->width, bottomInk - topInk + 1);
 }
 
-TEST_F(GlyphSurfaceFixture, ASmallListBecomesItsFiles)
+TEST_F(GlyphExport, ASmallListBecomesItsFiles)
 {
     TempDir dir;
     UseFont("ＭＳ ゴシック", -16);
     for (const char* character : {"A", "a", "\x95\x5c", ":", "\\", "\x81\x40", "\x01"})
-        Export(dir.Path().string(), character);
+        ExportTo(dir.Path().string(), character);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
         names.push_back(entry.path().filename().string());

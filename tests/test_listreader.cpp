@@ -1,10 +1,13 @@
 #include "Classes.h"
 #include "CodePage.h"
+#include "Collector.h"
 #include "ListReader.h"
 #include "Progress.h"
 #include "TempDir.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 using engine::ReadOutcome;
@@ -13,7 +16,7 @@ namespace {
 
 std::string Bytes(const char* s, std::size_t n) { return std::string(s, n); }
 
-/// Runs reading steps over a list file the way the job does, collecting new Characters.
+/// Runs collecting steps over a list file the way the job does.
 struct Collected {
     std::vector<std::string> characters;
     int steps = 0;
@@ -30,14 +33,9 @@ Collected Collect(const std::string& bytes, bool everyCharacter, UINT codePage =
     char line[engine::kLineBufferSize] = {};
     char ch[engine::kCharacterBufferSize] = {};
     Collected out;
-    for (;;) {
+    do
         ++out.steps;
-        const ReadOutcome r = engine::ReadListStep(list, everyCharacter, line, ch);
-        if (r == ReadOutcome::End)
-            break;
-        if (r == ReadOutcome::Character && charList.IndexOf(ch) < 0)
-            charList.Add(ch);
-    }
+    while (engine::CollectStep(list, everyCharacter, line, ch, charList) != engine::Collected::End);
     crt::fclose(list);
     for (int i = 0; i < charList.Count(); ++i)
         out.characters.push_back(charList.Strings(i));
@@ -163,6 +161,58 @@ TEST(ReadListStep, ModeCanChangeBetweenSteps)
     }
     EXPECT_EQ(seen, "abc"); // the line read after the switch is the rest of "ab"
     crt::fclose(list);
+}
+
+TEST(Collector, AddsEachCharacterOnceInFirstSeenOrder)
+{
+    SetAnsiCodePage(932);
+    crt::Stream* list = crt::OpenMemory("a\n\x81\xE6\n\nA\n\x87\x9A\na\n", "rt");
+    TStringList charList;
+    charList.SetCaseSensitive(true);
+    char line[engine::kLineBufferSize];
+    char ch[engine::kCharacterBufferSize];
+    std::vector<engine::Collected> steps;
+    do
+        steps.push_back(engine::CollectStep(list, false, line, ch, charList));
+    while (steps.back() != engine::Collected::End);
+    crt::fclose(list);
+    using C = engine::Collected;
+    // 0x879A is CP932's twin of 0x81E6: the same entry.
+    EXPECT_EQ(steps, (std::vector<C>{C::New, C::New, C::Nothing, C::New, C::Known, C::Known, C::End}));
+    ASSERT_EQ(charList.Count(), 3);
+    EXPECT_EQ(charList.Strings(1), "\x81\xE6");
+    EXPECT_FALSE(engine::AddIfNew(charList, "A"));
+    EXPECT_TRUE(engine::AddIfNew(charList, "b"));
+    EXPECT_EQ(charList.Count(), 4);
+}
+
+TEST(Collector, CharactersComeBackFromTheWorkFileAsTheThirdPhaseReadsThem)
+{
+    SetAnsiCodePage(932);
+    struct Case {
+        const char* name;
+        std::string character;
+        std::optional<std::string> back;
+    };
+    const Case cases[] = {
+        {"one byte", "a", "a"},
+        {"two bytes", "\x82\xA0", "\x82\xA0"},
+        {"second byte 0x5C", "\x95\x5C", "\x95\x5C"},
+        {"lone lead byte takes the LF", "\x82", "\x82\n"},
+        {"lead byte and LF", "\x82\n", "\x82\n"},
+        {"full-width space", "\x81\x40", std::nullopt},
+        {"blank", " ", std::nullopt},
+        {"CR dropped by text mode", "\r", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(engine::ReadBack(c.character), c.back) << c.name;
+
+    char ch[engine::kCharacterBufferSize];
+    char line[engine::kLineBufferSize] = "  \x82\xA0\n";
+    ASSERT_TRUE(engine::WorkFileCharacter(line, ch));
+    EXPECT_STREQ(ch, "\x82\xA0");
+    std::strcpy(line, "\x81\x40" "a\n");
+    EXPECT_FALSE(engine::WorkFileCharacter(line, ch));
 }
 
 TEST(Progress, WholePercentageTruncatedAndRightForLongFiles)

@@ -1,9 +1,11 @@
 #include "CodePage.h"
 #include "MessageBox.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
 #include "Unit1.h"
 
 #include <QApplication>
+#include <cerrno>
 #include <cstdlib>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -26,7 +28,7 @@ struct Unit1Probe {
 
 namespace {
 
-/// The work files that jobs leave in the test program's folder.
+/// The work files that jobs leave in the program's folder.
 std::vector<fs::path> WorkFiles()
 {
     std::vector<fs::path> out;
@@ -43,6 +45,9 @@ protected:
     void SetUp() override
     {
         SetAnsiCodePage(932);
+        // The program's folder, where the work files go, is the test's own, so that tests
+        // running side by side never see each other's.
+        Application->SetExeName(programFolder / "inkcast");
         previous_ = SetMessageBoxPresenter([this](HWND owner, const std::string& text, const std::string& caption, UINT type) {
             EXPECT_EQ(owner, form->Handle());
             EXPECT_EQ(caption, "Inkcast");
@@ -106,6 +111,7 @@ protected:
         EXPECT_EQ(Unit1Probe::CharList(*form), nullptr);
     }
 
+    TempDir programFolder;
     TempDir dir;
     TForm1* form = nullptr;
     std::vector<std::string> messages;
@@ -386,6 +392,44 @@ TEST_F(Job, CommandLineExporterWritesTheSameFiles)
         EXPECT_EQ(windowFiles.size(), 9u) << face;
         EXPECT_TRUE(windowFiles == FilesIn(commandOut.Path())) << face;
     }
+}
+
+TEST_F(Job, FilesThatCannotBeWrittenAreCountedInTheClosingMessage)
+{
+    INKCAST_UNPRIVILEGED_ONLY();
+    UseList("a\nb\nc\n");
+    fs::create_directory(dir / "ro");
+    fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    form->SaveFolderNameEdit->SetText(dir / "ro");
+    form->StartButton->Click();
+    RunToIdle();
+    EXPECT_EQ(messages, std::vector<std::string> {"処理が完了しました\n書き込めなかったファイル: 3 / 3\n" + dir / "ro/a.bmp" + ": "
+                                                  + std::generic_category().message(EACCES)});
+    ExpectIdleLook();
+
+    // Every file written: the message is the plain one again.
+    messages.clear();
+    form->SaveFolderNameEdit->SetText(dir.Path().string());
+    form->StartButton->Click();
+    RunToIdle();
+    EXPECT_EQ(messages, std::vector<std::string> {"処理が完了しました"});
+}
+
+TEST_F(Job, AnOutputFolderThatVanishesEndsTheJobWithItsMessage)
+{
+    UseList("a\nb\nc\n");
+    fs::create_directory(dir / "out");
+    form->SaveFolderNameEdit->SetText(dir / "out");
+    form->StartButton->Click();
+    RunUntilLabel("3/3");
+    Application->DoIdle();
+    EXPECT_TRUE(fs::exists(dir / "out/a.bmp"));
+    fs::remove_all(dir / "out");
+    Application->DoIdle();
+    EXPECT_EQ(messages, std::vector<std::string> {"出力先フォルダが存在しないフォルダです\n" + dir / "out"});
+    ExpectIdleLook();
+    EXPECT_TRUE(Application->DoIdle());
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 int main(int argc, char** argv)

@@ -1,15 +1,13 @@
 #include "Exporter.h"
 
-#include "BitmapFile.h"
 #include "Classes.h"
 #include "CodePage.h"
+#include "Collector.h"
 #include "CrtStream.h"
-#include "FileWriter.h"
 #include "FontCatalog.h"
-#include "GlyphCapture.h"
-#include "GlyphName.h"
+#include "GlyphExporter.h"
+#include "GlyphSurface.h"
 #include "Graphics.h"
-#include "ListReader.h"
 #include "ListText.h"
 #include "ProgressMeter.h"
 #include "SysUtils.h"
@@ -26,11 +24,6 @@
 namespace cli {
 
 namespace {
-
-/// Size of the glyph surface: the window's client area.
-constexpr int kSurfaceWidth = 320;
-constexpr int kSurfaceHeight = 240;
-constexpr COLORREF kBackColor = 0x00FFFFFF;
 
 std::string Hex(std::string_view bytes)
 {
@@ -60,112 +53,6 @@ std::string Csv(const std::string& field)
         out += c == '"' ? std::string("\"\"") : std::string(1, c);
     return out + "\"";
 }
-
-/// The distinct Characters of the list in first-seen order, read the way the window's
-/// first phase reads them.
-std::vector<std::string> CollectCharacters(crt::Stream* list, bool allCharacters)
-{
-    TStringList charList;
-    charList.SetCaseSensitive(true);
-    char line[engine::kLineBufferSize];
-    char character[engine::kCharacterBufferSize];
-    for (;;) {
-        const auto outcome = engine::ReadListStep(list, allCharacters, line, character);
-        if (outcome == engine::ReadOutcome::End)
-            break;
-        if (outcome == engine::ReadOutcome::Character && charList.IndexOf(character) < 0)
-            charList.Add(character);
-    }
-    std::vector<std::string> out;
-    for (int i = 0; i < charList.Count(); ++i)
-        out.push_back(charList.Strings(i));
-    return out;
-}
-
-/// The Characters as the window's third phase takes them back from its work file:
-/// each written as a text line, then read again with the line rules. A lone lead byte
-/// comes back with the LF that follows it.
-std::vector<std::string> ThroughWorkFile(const std::vector<std::string>& characters)
-{
-    std::string work;
-    for (const std::string& c : characters)
-        work += c + "\n";
-    std::unique_ptr<crt::Stream, int (*)(crt::Stream*)> stream(crt::OpenMemory(std::move(work), "rt"), crt::fclose);
-    std::vector<std::string> out;
-    char line[engine::kLineBufferSize];
-    char character[engine::kCharacterBufferSize];
-    while (crt::fgets(line, sizeof line, stream.get()) != nullptr) {
-        if (engine::GetFirstChar(character, sizeof character, line, sizeof line) && !engine::IsFullWidthSpace(character))
-            out.emplace_back(character);
-    }
-    return out;
-}
-
-/// The off-screen surface the characters are drawn on, made as the window makes its own.
-class Surface {
-public:
-    Surface()
-    {
-        HDC screen = GetDC(nullptr);
-        dc_ = CreateCompatibleDC(screen);
-        bitmap_ = CreateCompatibleBitmap(screen, kSurfaceWidth, kSurfaceHeight);
-        ReleaseDC(nullptr, screen);
-        SelectObject(dc_, bitmap_);
-        canvas_.SetHandle(dc_);
-    }
-    ~Surface()
-    {
-        canvas_.SetHandle(nullptr);
-        DeleteDC(dc_);
-        DeleteObject(bitmap_);
-    }
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
-
-    bool Valid() const { return dc_ != nullptr && bitmap_ != nullptr; }
-
-    /// Draws `character` in `font` and scans it, as the window's ExportGlyph does; also
-    /// asks the font whether it has the glyph and, when `measure`, its advance.
-    std::optional<engine::GlyphCapture> Capture(TFont& font, bool vertical, const std::string& character, bool measure)
-    {
-        HGDIOBJ previous = SelectObject(canvas_.Handle(), font.Handle());
-        const RECT rect {0, 0, kSurfaceWidth, kSurfaceHeight};
-        canvas_.Brush().SetColor(static_cast<TColor>(kBackColor));
-        canvas_.FillRect(rect);
-        auto capture = engine::CaptureGlyph(canvas_.Handle(), vertical, character, {0, 0, kSurfaceWidth, kBackColor});
-        if (capture) {
-            missing_ = GlyphMissing(character);
-            advance_ = measure ? Advance(character) : 0;
-        }
-        SelectObject(canvas_.Handle(), previous);
-        return capture;
-    }
-
-    bool LastMissing() const { return missing_; }
-    int LastAdvance() const { return advance_; }
-
-private:
-    bool GlyphMissing(const std::string& character)
-    {
-        WORD index[2] = {0, 0};
-        const int n = static_cast<int>(character.size());
-        return GetGlyphIndicesA(dc_, character.c_str(), n, index, GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR
-            || index[0] == 0xFFFF;
-    }
-
-    int Advance(const std::string& character)
-    {
-        SIZE size {0, 0};
-        GetTextExtentPoint32A(dc_, character.c_str(), static_cast<int>(character.size()), &size);
-        return size.cx;
-    }
-
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    TCanvas canvas_;
-    bool missing_ = false;
-    int advance_ = 0;
-};
 
 struct Counts {
     int written = 0; ///< or, in a dry run, that would be written
@@ -198,9 +85,14 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
             << "\" does not exist. Create it, or choose another with -o.\n";
         return kExitUsage;
     }
-    if (!FontCatalog::Installed().Installed(config.face)) {
+    if (!FontCatalog::Matching(config.face).Installed(config.face)) {
         err << "inkcast-export: no installed face is named \"" << config.face
             << "\". See inkcast-export --list-fonts for the faces.\n";
+        return kExitUsage;
+    }
+    if (!LogFontFaceName(config.face)) {
+        err << "inkcast-export: the face \"" << config.face << "\" has no name that code page " << GetACP()
+            << " can hold in 31 bytes, so no font can be made of it. Choose another face.\n";
         return kExitUsage;
     }
     std::string decodeError;
@@ -220,7 +112,12 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
         err << "inkcast-export: cannot read the list file \"" << config.list << "\": " << std::strerror(errno) << ".\n";
         return kExitUsage;
     }
-    const std::vector<std::string> characters = ThroughWorkFile(CollectCharacters(list.get(), config.allCharacters));
+    TStringList charList;
+    charList.SetCaseSensitive(true);
+    char line[engine::kLineBufferSize];
+    char character[engine::kCharacterBufferSize];
+    while (engine::CollectStep(list.get(), config.allCharacters, line, character, charList) != engine::Collected::End) {
+    }
 
     std::ofstream manifestFile;
     std::ostream* manifest = nullptr;
@@ -247,57 +144,75 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
         font.SetSize(config.size);
     font.SetStyle((config.bold ? TFontStyles {fsBold} : 0u) | (config.italic ? TFontStyles {fsItalic} : 0u));
     font.SetCharset(SHIFTJIS_CHARSET);
-    const bool vertical = !config.face.empty() && config.face[0] == '@';
+    const bool vertical = IsVerticalFaceName(config.face);
 
-    Surface surface;
+    OffscreenSurface surface(engine::kSurfaceWidth, engine::kSurfaceHeight);
     if (!surface.Valid() || font.Handle() == nullptr) {
         err << "inkcast-export: cannot make the drawing surface or the font \"" << config.face << "\".\n";
         return kExitUsage;
     }
+    HDC dc = surface.Canvas().Handle();
+    SelectObject(dc, font.Handle());
+    const engine::GlyphPlacement placement{surface.Area(), 0, 0, clWhite};
+    engine::ExportSettings settings;
+    settings.findMissing = true;
+    settings.skipMissing = config.skipMissing;
+    settings.measureAdvance = manifest != nullptr;
+    engine::BitmapFiles files(config.output, config.list, config.dryRun);
 
     Counts counts;
-    ProgressMeter meter(err, static_cast<int>(characters.size()), progress && !config.quiet);
-    for (const std::string& character : characters) {
+    ProgressMeter meter(err, charList.Count(), progress && !config.quiet);
+    for (int i = 0; i < charList.Count(); ++i) {
         meter.Step();
-        const auto capture = surface.Capture(font, vertical, character, manifest != nullptr);
-        if (!capture || !capture->crop) {
+        const std::optional<std::string> read = engine::ReadBack(charList.Strings(i));
+        if (!read)
+            continue;
+        const std::string& c = *read;
+        const engine::GlyphReport report = engine::ExportGlyph(surface.Canvas(), dc, vertical, c, placement, files, settings);
+        if (report.missing)
+            ++counts.missing;
+        if (report.outcome == engine::GlyphOutcome::FolderMissing) {
+            // The rest would fail alike: one message instead of one per Character.
+            ++counts.failed;
+            meter.Message("inkcast-export: the output folder \"" + ExtractFileDir(report.path)
+                          + "\" no longer exists; stopped after " + std::to_string(counts.written) + " files\n");
+            break;
+        }
+        const std::string shown = AnsiToUtf8(c).value_or("");
+        switch (report.outcome) {
+        case engine::GlyphOutcome::NoMetrics:
+        case engine::GlyphOutcome::NoInk:
             ++counts.noInk;
             continue;
-        }
-        const bool missing = surface.LastMissing();
-        if (missing) {
-            ++counts.missing;
-            if (config.skipMissing)
-                continue;
-        }
-        const auto path = engine::GlyphFilePath(config.output, config.list, character);
-        const std::string shown = AnsiToUtf8(character).value_or("");
-        if (!path) {
+        case engine::GlyphOutcome::Lacking:
+            continue;
+        case engine::GlyphOutcome::NoName:
             ++counts.unnamed;
-            meter.Message("inkcast-export: no file name can be made for the character " + Hex(character)
+            meter.Message("inkcast-export: no file name can be made for the character " + Hex(c)
                           + " (bytes in hex); passed over\n");
             continue;
+        case engine::GlyphOutcome::OutOfMemory:
+            ++counts.failed;
+            meter.Message("inkcast-export: not enough memory for the file of the character " + Hex(c)
+                          + " (bytes in hex)\n");
+            continue;
+        case engine::GlyphOutcome::Failed:
+            ++counts.failed;
+            meter.Message("inkcast-export: cannot write \"" + report.path + "\": " + report.error.message() + "\n");
+            continue;
+        case engine::GlyphOutcome::FolderMissing:
+        case engine::GlyphOutcome::Written:
+            break;
         }
-        const engine::GlyphCrop& crop = *capture->crop;
-        if (config.dryRun) {
-            out << *path << '\t' << shown << '\t' << CodePointText(shown) << '\n';
-            ++counts.written;
-        } else {
-            const auto bytes = engine::BuildBitmapFile(capture->pixels, crop, kBackColor);
-            const std::error_code error = bytes ? engine::WriteWholeFile(*path, *bytes)
-                                                : std::make_error_code(std::errc::not_enough_memory);
-            if (error) {
-                ++counts.failed;
-                meter.Message("inkcast-export: cannot write \"" + *path + "\": " + error.message() + "\n");
-                continue;
-            }
-            ++counts.written;
-        }
+        ++counts.written;
+        if (config.dryRun)
+            out << report.path << '\t' << shown << '\t' << CodePointText(shown) << '\n';
         if (manifest != nullptr) {
-            const TEXTMETRICA& m = capture->metrics;
-            *manifest << Csv(*path) << ',' << Csv(shown) << ',' << CodePointText(shown) << ',' << Hex(character) << ','
+            const engine::GlyphCrop& crop = *report.crop;
+            const TEXTMETRICA& m = report.metrics;
+            *manifest << Csv(report.path) << ',' << Csv(shown) << ',' << CodePointText(shown) << ',' << Hex(c) << ','
                       << crop.left << ',' << crop.width << ',' << crop.height << ',' << m.tmAscent << ','
-                      << m.tmDescent << ',' << surface.LastAdvance() << ',' << (missing ? "yes" : "no") << '\n';
+                      << m.tmDescent << ',' << report.advance << ',' << (report.missing ? "yes" : "no") << '\n';
         }
     }
     meter.Finish();

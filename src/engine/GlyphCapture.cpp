@@ -12,10 +12,10 @@ std::optional<PixelView> SurfacePixels(HDC dc)
                      bitmap.bmWidthBytes / static_cast<std::ptrdiff_t>(sizeof(COLORREF))};
 }
 
-std::optional<GlyphCapture> CaptureGlyph(HDC dc, bool vertical, std::string_view character, const GlyphSurface& surface)
+std::optional<GlyphCapture> CaptureGlyph(HDC dc, bool vertical, std::string_view character, const CaptureArea& area)
 {
     // A character that cannot be drawn leaves no ink, which the scan reports.
-    TextOutA(dc, surface.drawX, surface.drawY, character.data(), static_cast<int>(character.size()));
+    TextOutA(dc, area.drawX, area.drawY, character.data(), static_cast<int>(character.size()));
     GlyphCapture capture{};
     const std::optional<PixelView> pixels = SurfacePixels(dc);
     if (!pixels || !GetTextMetricsA(dc, &capture.metrics))
@@ -23,8 +23,8 @@ std::optional<GlyphCapture> CaptureGlyph(HDC dc, bool vertical, std::string_view
     capture.pixels = *pixels;
     const int rowMetric = vertical ? capture.metrics.tmMaxCharWidth : capture.metrics.tmHeight;
     const int columnMetric = vertical ? capture.metrics.tmHeight : capture.metrics.tmMaxCharWidth;
-    const InkScanArea area{surface.drawX, surface.drawY, rowMetric, columnMetric, surface.width};
-    capture.crop = ScanInk(*pixels, area, surface.backColor);
+    const InkScanArea scan{area.drawX, area.drawY, rowMetric, columnMetric, area.width};
+    capture.crop = ScanInk(*pixels, scan, area.backColor);
     return capture;
 }
 

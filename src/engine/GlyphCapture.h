@@ -1,7 +1,7 @@
 #pragma once
 /// Glyph capture: one character drawn on the glyph surface, its font's cell metrics
-/// read, and the surface scanned for the crop that its file will hold. The window's
-/// ExportGlyph and the command-line exporter both capture through here.
+/// read, and the surface scanned for the crop that its file will hold. The glyph
+/// exporter (GlyphExporter.h) captures through here.
 
 #include "Gdi.h"
 #include "InkScan.h"
@@ -11,8 +11,8 @@
 
 namespace engine {
 
-/// The glyph surface as the capture needs it.
-struct GlyphSurface {
+/// Where the capture draws and what bounds its scan.
+struct CaptureArea {
     /// Where the character cell's top-left corner goes.
     int drawX;
     int drawY;
@@ -42,6 +42,6 @@ std::optional<PixelView> SurfacePixels(HDC dc);
 /// pixels for ink. A horizontal font bounds the rows by tmHeight and the columns by
 /// tmMaxCharWidth; a vertical one (`vertical`) the other way round. Nothing when the
 /// font gives no metrics or `dc` holds no 32-bit bitmap.
-std::optional<GlyphCapture> CaptureGlyph(HDC dc, bool vertical, std::string_view character, const GlyphSurface& surface);
+std::optional<GlyphCapture> CaptureGlyph(HDC dc, bool vertical, std::string_view character, const CaptureArea& area);
 
 } // namespace engine
