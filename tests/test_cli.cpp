@@ -228,7 +228,7 @@ TEST(Export, HelpVersionAndFontList)
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
     const Result version = Export("--version");
     EXPECT_EQ(version.status, 0);
-    EXPECT_NE(version.out.find("2.0.1.0"), std::string::npos);
+    EXPECT_EQ(version.out, "inkcast-export " INKCAST_VERSION "\n");
     const Result fonts = Export("--list-fonts");
     EXPECT_EQ(fonts.status, 0);
     EXPECT_NE(fonts.out.find("IPAゴシック\n@IPAゴシック\n"), std::string::npos) << fonts.out;

@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "Version.h"
+
 #include <CLI/CLI.hpp>
 
 namespace cli {
@@ -36,7 +38,7 @@ ParseResult ParseCommandLine(int argc, char** argv)
     app.add_flag("--skip-missing", c.skipMissing, "write no file for characters the face lacks");
     app.add_flag("--list-fonts", c.listFonts, "print the faces that can be used, one a line, and exit");
     app.add_flag("-q,--quiet", c.quiet, "no progress and no summary");
-    app.set_version_flag("--version", "inkcast-export 2.0.1.0");
+    app.set_version_flag("--version", std::string("inkcast-export ") + kVersion);
     app.footer("Exit status:\n"
                "  0  every file was written\n"
                "  1  some files could not be written (each is named on standard error)\n"
