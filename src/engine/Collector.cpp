@@ -4,9 +4,11 @@ namespace engine {
 
 bool AddIfNew(TStringList& list, const char* character)
 {
-    if (list.IndexOf(character) >= 0)
+    // A Character is one byte, or two.
+    const std::string_view bytes(character, character[0] == '\0' ? 0 : character[1] == '\0' ? 1 : 2);
+    if (list.IndexOf(bytes) >= 0)
         return false;
-    list.Add(character);
+    list.Add(std::string(bytes));
     return true;
 }
 

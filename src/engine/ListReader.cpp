@@ -64,7 +64,12 @@ ReadOutcome ReadListStep(crt::Stream* list, bool everyCharacter, char* lineBuffe
 
     character[0] = '\0';
     int c;
+    std::size_t blanks = 0;
     do {
+        // A step passes over a bounded run of blanks, so that it ends however many
+        // follow; the next step goes on from there.
+        if (blanks++ == kBlanksPerStep)
+            return ReadOutcome::Nothing;
         c = crt::fgetc(list);
         if (c == EOF)
             return ReadOutcome::End;

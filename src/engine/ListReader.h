@@ -7,6 +7,8 @@
 
 #include "CrtStream.h"
 
+#include <cstddef>
+
 namespace engine {
 
 /// Capacity of the buffer that holds one Character.
@@ -23,17 +25,21 @@ bool GetFirstChar(char* out, int outSize, const char* line, int lineSize);
 /// collected nor drawn.
 bool IsFullWidthSpace(const char* character);
 
+/// The most blanks that one step in every-character mode passes over.
+constexpr std::size_t kBlanksPerStep = 64 * 1024;
+
 /// What one reading step met.
 enum class ReadOutcome {
     End,       ///< the end of the list: nothing was taken
-    Nothing,   ///< a line without a Character, or a full-width space
+    Nothing,   ///< a line without a Character, a full-width space, or only blanks
     Character, ///< a Character, placed in the caller's buffer
 };
 
 /// One step of reading the list: in line mode one line (or 511-byte piece of a longer
 /// line) into `lineBuffer` and its first Character; in every-character mode the blanks
-/// (space, tab, LF, NUL) before the next Character and that Character. `lineBuffer`
-/// holds kLineBufferSize bytes and `character` kCharacterBufferSize.
+/// (space, tab, LF, NUL) before the next Character and that Character, or only the next
+/// kBlanksPerStep blanks when that many come first. `lineBuffer` holds kLineBufferSize
+/// bytes and `character` kCharacterBufferSize.
 ReadOutcome ReadListStep(crt::Stream* list, bool everyCharacter, char* lineBuffer, char* character);
 
 } // namespace engine

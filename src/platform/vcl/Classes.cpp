@@ -17,18 +17,31 @@ const std::string& TStringList::Strings(int index) const
     return items_[static_cast<std::size_t>(index)];
 }
 
+void TStringList::Remember(int slot, int index) const
+{
+    if (slot < 0)
+        return;
+    if (firstByBytes_.empty())
+        firstByBytes_.assign(256 + 256 * 256, -1);
+    firstByBytes_[static_cast<std::size_t>(slot)] = index;
+}
+
 int TStringList::Add(const std::string& s)
 {
     const int index = Count();
     items_.push_back(s);
-    firstByKey_.emplace(AnsiCompareKey(s), index);
+    const auto [entry, added] = firstByKey_.emplace(AnsiCompareKey(s), index);
+    Remember(ShortSlot(s), entry->second);
     return index;
 }
 
-int TStringList::IndexOf(const std::string& s) const
+int TStringList::IndexOfByKey(std::string_view s, int slot) const
 {
     if (!caseSensitive_)
         throw Exception("TStringList: case-insensitive lists are not supported");
     const auto it = firstByKey_.find(AnsiCompareKey(s));
-    return it == firstByKey_.end() ? -1 : it->second;
+    if (it == firstByKey_.end())
+        return -1;
+    Remember(slot, it->second);
+    return it->second;
 }

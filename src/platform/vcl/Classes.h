@@ -3,6 +3,7 @@
 /// case-sensitive, appended to and searched. No Qt.
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -24,11 +25,36 @@ public:
 
     /// IndexOf: the index of the first entry that compares equal to `s` under the
     /// locale comparison of the ANSI code page, or -1. Costs the same however long the
-    /// list is: every entry's comparison key is kept in an index beside the list.
-    int IndexOf(const std::string& s) const;
+    /// list is: every entry's comparison key is kept in an index beside the list, and a
+    /// string of one or two bytes that was found or added before is found again by its
+    /// bytes alone, without converting it.
+    int IndexOf(std::string_view s) const
+    {
+        const int slot = ShortSlot(s);
+        if (slot >= 0 && !firstByBytes_.empty() && firstByBytes_[static_cast<std::size_t>(slot)] >= 0 && caseSensitive_)
+            return firstByBytes_[static_cast<std::size_t>(slot)];
+        return IndexOfByKey(s, slot);
+    }
 
 private:
+    /// The slot of `s` in the table of short strings, or -1 for a longer string.
+    static int ShortSlot(std::string_view s)
+    {
+        switch (s.size()) {
+        case 1: return static_cast<unsigned char>(s[0]);
+        case 2: return 256 + (static_cast<unsigned char>(s[0]) << 8) + static_cast<unsigned char>(s[1]);
+        default: return -1;
+        }
+    }
+    /// IndexOf by the comparison key; `slot` is the string's ShortSlot.
+    int IndexOfByKey(std::string_view s, int slot) const;
+    /// Remembers that the string in `slot` finds the entry `index`.
+    void Remember(int slot, int index) const;
+
     bool caseSensitive_ = false;
     std::vector<std::string> items_;
     std::unordered_map<std::string, int> firstByKey_;
+    /// For each string of one or two bytes, the index of the first entry equal to it, or
+    /// -1 where that is not known yet; empty until first needed.
+    mutable std::vector<int> firstByBytes_;
 };

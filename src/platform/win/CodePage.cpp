@@ -12,6 +12,30 @@ namespace {
 
 UINT g_codePage = 932;
 
+/// Whether `b` is a lead byte in the code page `cp`.
+bool LeadByteOf(UINT cp, unsigned b)
+{
+    switch (cp) {
+    case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case 936:
+    case 949:
+    case 950: return b >= 0x81 && b <= 0xFE;
+    default: return false;
+    }
+}
+
+/// The lead bytes of the code page in force, one entry per byte value, so that the test
+/// of a byte is one look-up.
+struct LeadBytes {
+    bool of[256];
+    void Fill(UINT cp)
+    {
+        for (unsigned b = 0; b < 256; ++b)
+            of[b] = LeadByteOf(cp, b);
+    }
+    LeadBytes() { Fill(932); }
+} g_leadBytes;
+
 std::string Upper(std::string_view s)
 {
     std::string out(s);
@@ -141,6 +165,7 @@ bool SetAnsiCodePage(UINT codePage)
     if (name.empty() || Converter("UTF-8", name) == reinterpret_cast<iconv_t>(-1))
         return false;
     g_codePage = codePage;
+    g_leadBytes.Fill(codePage);
     return true;
 }
 
@@ -148,13 +173,7 @@ UINT GetACP() { return g_codePage; }
 
 BOOL IsDBCSLeadByte(BYTE b)
 {
-    switch (g_codePage) {
-    case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    case 936:
-    case 949:
-    case 950: return b >= 0x81 && b <= 0xFE;
-    default: return FALSE;
-    }
+    return g_leadBytes.of[b] ? TRUE : FALSE;
 }
 
 const char* AnsiIconvName()
@@ -194,4 +213,35 @@ std::string AnsiCompareKey(std::string_view ansi)
 bool AnsiSameText(std::string_view a, std::string_view b)
 {
     return a == b || AnsiCompareKey(a) == AnsiCompareKey(b);
+}
+
+TextConverter::TextConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+
+TextConverter::~TextConverter()
+{
+    if (Valid())
+        iconv_close(static_cast<iconv_t>(cd_));
+}
+
+bool TextConverter::Valid() const { return cd_ != reinterpret_cast<void*>(-1); }
+
+TextConverter::Stop TextConverter::Convert(std::string_view in, std::string& out, std::size_t& used)
+{
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    Stop stop = Stop::Done;
+    while (srcLeft > 0) {
+        char buffer[16 * 1024];
+        char* dst = buffer;
+        size_t dstLeft = sizeof buffer;
+        const size_t result = iconv(static_cast<iconv_t>(cd_), &src, &srcLeft, &dst, &dstLeft);
+        const int error = errno;
+        out.append(buffer, sizeof buffer - dstLeft);
+        if (result != static_cast<size_t>(-1) || error == E2BIG)
+            continue;
+        stop = error == EINVAL ? Stop::Incomplete : Stop::Invalid;
+        break;
+    }
+    used = in.size() - srcLeft;
+    return stop;
 }

@@ -39,6 +39,34 @@ std::optional<std::string> Utf8ToAnsi(std::string_view utf8);
 /// Converts text in any encoding iconv knows to UTF-8; nothing when it is not valid there.
 std::optional<std::string> ConvertToUtf8(std::string_view bytes, const char* fromEncoding);
 
+/// A conversion from one encoding to another a piece at a time, for text too long to
+/// convert at once. A character split between two pieces is converted with the second.
+class TextConverter {
+public:
+    /// A converter from `from` to `to`, iconv names; Valid tells whether iconv knows both.
+    TextConverter(const char* to, const char* from);
+    ~TextConverter();
+    TextConverter(const TextConverter&) = delete;
+    TextConverter& operator=(const TextConverter&) = delete;
+
+    bool Valid() const;
+
+    /// How a conversion stopped.
+    enum class Stop {
+        Done,       ///< all of the piece was converted
+        Incomplete, ///< the piece ends inside a character, which needs the next piece
+        Invalid,    ///< the piece holds a sequence that is not valid in `from`, or a
+                    ///< character that `to` cannot hold
+    };
+
+    /// Converts `in` from its start, appending to `out`, until it is done or meets what
+    /// it cannot convert; `used` is then how many bytes of `in` were converted.
+    Stop Convert(std::string_view in, std::string& out, std::size_t& used);
+
+private:
+    void* cd_;
+};
+
 /// Whether iconv knows the encoding named `name`.
 bool EncodingKnown(const char* name);
 

@@ -18,7 +18,8 @@ constexpr unsigned char kCtrlZ = 0x1A;
 } // namespace
 
 struct Stream {
-    int fd = -1; // -1 for a stream over bytes in memory, which are all in `buffer`
+    int fd = -1; // -1 for a stream over bytes in memory, all in `buffer`, or from `source`
+    ByteSource source;
     bool writing = false;
     bool text = true;
     bool eof = false;
@@ -30,15 +31,19 @@ struct Stream {
     /// Refills the read buffer; false at the end of the file or on error.
     bool Fill()
     {
-        if (fd < 0)
+        if (fd < 0 && !source)
             return false;
         bufferStart += static_cast<std::int64_t>(buffer.size());
         buffer.resize(kBufferSize);
         index = 0;
         ssize_t got;
-        do {
-            got = ::read(fd, buffer.data(), buffer.size());
-        } while (got < 0 && errno == EINTR);
+        if (source) {
+            got = source(buffer.data(), buffer.size());
+        } else {
+            do {
+                got = ::read(fd, buffer.data(), buffer.size());
+            } while (got < 0 && errno == EINTR);
+        }
         if (got <= 0) {
             buffer.clear();
             if (got < 0)
@@ -157,6 +162,19 @@ Stream* OpenMemory(std::string bytes, const char* mode)
     return s;
 }
 
+Stream* OpenSource(ByteSource source, const char* mode)
+{
+    const std::string m(mode ? mode : "");
+    if (!source || (m != "r" && m != "rt" && m != "rb")) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    auto* s = new Stream;
+    s->text = m != "rb";
+    s->source = std::move(source);
+    return s;
+}
+
 int fclose(Stream* stream)
 {
     if (stream == nullptr)
@@ -230,7 +248,7 @@ std::size_t fwrite(const void* data, std::size_t size, std::size_t count, Stream
 
 int fseek(Stream* stream, std::int64_t offset, int origin)
 {
-    if (stream == nullptr)
+    if (stream == nullptr || stream->source)
         return -1;
     if (stream->fd < 0) {
         const auto size = static_cast<std::int64_t>(stream->buffer.size());

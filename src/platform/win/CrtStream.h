@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace crt {
@@ -21,6 +22,15 @@ Stream* fopen(const char* path, const char* mode);
 /// Opens a read stream over `bytes` held in memory, with the rules of `mode` ("rt" or
 /// "rb"), as if they were the contents of a file.
 Stream* OpenMemory(std::string bytes, const char* mode);
+
+/// Where a stream's bytes come from: fills `out` with up to `size` bytes and returns how
+/// many, 0 at the end of the bytes, or -1 on a read error.
+using ByteSource = std::function<std::ptrdiff_t(unsigned char* out, std::size_t size)>;
+
+/// Opens a read stream over the bytes that `source` delivers a piece at a time, with the
+/// rules of `mode` ("rt" or "rb"), as if they were the contents of a file; ftell counts
+/// the bytes delivered. It cannot seek.
+Stream* OpenSource(ByteSource source, const char* mode);
 
 /// fclose: flushes and closes; 0 on success, EOF when a write or the close failed.
 /// The stream is released in either case.
