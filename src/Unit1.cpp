@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <utility>
 
 TForm1* Form1 = nullptr;
@@ -21,6 +22,13 @@ int WriteIndex = 0;
 namespace {
 
 const char* const kCaption = "Inkcast";
+
+/// Whether `path` names something that exists and is neither a file nor a folder.
+bool IsStreamNotFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
 
 // The client area is the glyph surface's size.
 const TFormLayout kLayout {"Inkcast", 278, 225, engine::kSurfaceWidth, engine::kSurfaceHeight, bsSingle, true};
@@ -220,6 +228,12 @@ void TForm1::StartButtonClick(TObject*)
 {
     if (JobState == 1)
         return;
+    // The list is opened twice, to be checked and then to be read: a pipe, a FIFO or a
+    // device would not give the same bytes twice, and opening a FIFO waits for a writer.
+    if (IsStreamNotFile(ListFileName)) {
+        ShowMessage("リストファイルを開けません\n" + ListFileName + "\n通常のファイルではありません（パイプ、FIFO、デバイスは読めません）");
+        return;
+    }
     crt::Stream* probe = crt::fopen(ListFileName.c_str(), "rt");
     if (probe == nullptr) {
         ShowMessage("リストファイルを開けません");

@@ -8,18 +8,18 @@
 #include "GlyphExporter.h"
 #include "GlyphSurface.h"
 #include "Graphics.h"
+#include "Interrupt.h"
+#include "ListInput.h"
 #include "ListText.h"
+#include "Manifest.h"
 #include "ProgressMeter.h"
 #include "SysUtils.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
-#include <vector>
+#include <ostream>
+#include <strings.h>
 
 namespace cli {
 
@@ -43,15 +43,19 @@ std::string CodePointText(const std::string& utf8)
     return buf;
 }
 
-/// A field of the manifest, quoted where CSV needs it.
-std::string Csv(const std::string& field)
+/// Writes `text` with one write.
+void Say(std::ostream& stream, const std::string& text)
 {
-    if (field.find_first_of(",\"\n\r") == std::string::npos)
-        return field;
-    std::string out = "\"";
-    for (char c : field)
-        out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
+    stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+    stream.flush();
+}
+
+/// Says that a signal stopped the export; the status to exit with: 128 and the signal.
+int Stopped(std::ostream& err, int written)
+{
+    Say(err, std::string("inkcast-export: stopped by ") + StopSignalName(StopSignal()) + " after " + std::to_string(written)
+                 + " files; every file written is whole.\n");
+    return 128 + StopSignal();
 }
 
 struct Counts {
@@ -73,67 +77,47 @@ int ListFonts(std::ostream& out)
 
 int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool progress)
 {
-    std::ifstream listIn(config.list, std::ios::binary);
-    if (!listIn || DirectoryExists(config.list)) {
-        err << "inkcast-export: cannot read the list file \"" << config.list << "\": "
-            << (DirectoryExists(config.list) ? "it is a folder" : std::strerror(errno)) << ". Check the path.\n";
+    const std::string listName = config.list == "-" ? "standard input" : config.list;
+    std::string problem;
+    const std::optional<ListKind> kind = ListInput::KindOf(config.list, problem);
+    if (!kind) {
+        Say(err, "inkcast-export: cannot read the list file \"" + config.list + "\": " + problem + ". Check the path.\n");
         return kExitUsage;
     }
-    const std::string raw((std::istreambuf_iterator<char>(listIn)), std::istreambuf_iterator<char>());
+    if (*kind == ListKind::Stream && config.output.empty()) {
+        Say(err, "inkcast-export: " + listName + " is not a file in a folder, so the glyphs need one: name it with -o.\n");
+        return kExitUsage;
+    }
     if (!config.output.empty() && !DirectoryExists(config.output)) {
-        err << "inkcast-export: the output folder \"" << config.output
-            << "\" does not exist. Create it, or choose another with -o.\n";
+        Say(err, "inkcast-export: the output folder \"" + config.output
+                     + "\" does not exist. Create it, or choose another with -o.\n");
         return kExitUsage;
     }
     if (!FontCatalog::Matching(config.face).Installed(config.face)) {
-        err << "inkcast-export: no installed face is named \"" << config.face
-            << "\". See inkcast-export --list-fonts for the faces.\n";
+        Say(err, "inkcast-export: no installed face is named \"" + config.face
+                     + "\". See inkcast-export --list-fonts for the faces.\n");
         return kExitUsage;
     }
     if (!LogFontFaceName(config.face)) {
-        err << "inkcast-export: the face \"" << config.face << "\" has no name that code page " << GetACP()
-            << " can hold in 31 bytes, so no font can be made of it. Choose another face.\n";
+        Say(err, "inkcast-export: the face \"" + config.face + "\" has no name that code page " + std::to_string(GetACP())
+                     + " can hold in 31 bytes, so no font can be made of it. Choose another face.\n");
         return kExitUsage;
     }
-    std::string decodeError;
-    const auto text = DecodeList(raw, config.encoding, decodeError);
-    if (!text) {
-        err << "inkcast-export: " << config.list << ": " << decodeError << ".\n";
-        return kExitUsage;
-    }
-    for (const DroppedCharacter& d : text->dropped) {
-        err << config.list << ":" << d.line << ":" << d.column << ": " << d.character << " ("
-            << CodePointText(d.character) << ") has no form in code page " << GetACP() << "; left out\n";
-    }
-
-    std::unique_ptr<crt::Stream, int (*)(crt::Stream*)> list(
-        text->encoding == "ansi" ? crt::fopen(config.list.c_str(), "rt") : crt::OpenMemory(text->ansi, "rt"), crt::fclose);
+    const std::unique_ptr<ListInput> list = ListInput::Open(config.list, config.encoding, problem);
+    if (StopSignal() != 0)
+        return Stopped(err, 0);
     if (!list) {
-        err << "inkcast-export: cannot read the list file \"" << config.list << "\": " << std::strerror(errno) << ".\n";
+        Say(err, "inkcast-export: " + (problem.rfind(config.list + ":", 0) == 0 ? problem : listName + ": " + problem) + ".\n");
         return kExitUsage;
     }
-    TStringList charList;
-    charList.SetCaseSensitive(true);
-    char line[engine::kLineBufferSize];
-    char character[engine::kCharacterBufferSize];
-    while (engine::CollectStep(list.get(), config.allCharacters, line, character, charList) != engine::Collected::End) {
-    }
 
-    std::ofstream manifestFile;
-    std::ostream* manifest = nullptr;
+    std::unique_ptr<Manifest> manifest;
     if (!config.manifest.empty()) {
-        if (config.manifest == "-") {
-            manifest = &out;
-        } else {
-            manifestFile.open(config.manifest, std::ios::binary | std::ios::trunc);
-            if (!manifestFile) {
-                err << "inkcast-export: cannot write the manifest \"" << config.manifest << "\": " << std::strerror(errno)
-                    << ".\n";
-                return kExitUsage;
-            }
-            manifest = &manifestFile;
+        manifest = std::make_unique<Manifest>(config.manifest, out);
+        if (manifest->Error()) {
+            Say(err, "inkcast-export: cannot write the manifest \"" + config.manifest + "\": " + manifest->Error().message() + ".\n");
+            return kExitUsage;
         }
-        *manifest << "file,character,code_point,bytes,left,width,height,ascent,descent,advance,missing\n";
     }
 
     TFont font;
@@ -148,7 +132,7 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
 
     OffscreenSurface surface(engine::kSurfaceWidth, engine::kSurfaceHeight);
     if (!surface.Valid() || font.Handle() == nullptr) {
-        err << "inkcast-export: cannot make the drawing surface or the font \"" << config.face << "\".\n";
+        Say(err, "inkcast-export: cannot make the drawing surface or the font \"" + config.face + "\".\n");
         return kExitUsage;
     }
     HDC dc = surface.Canvas().Handle();
@@ -160,11 +144,28 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     settings.measureAdvance = manifest != nullptr;
     engine::BitmapFiles files(config.output, config.list, config.dryRun);
 
+    // Each Character is exported when it is first met in the list, in the order and with
+    // the bytes that collecting the whole list first would give.
     Counts counts;
-    ProgressMeter meter(err, charList.Count(), progress && !config.quiet);
-    for (int i = 0; i < charList.Count(); ++i) {
-        meter.Step();
-        const std::optional<std::string> read = engine::ReadBack(charList.Strings(i));
+    ProgressMeter meter(err, progress && !config.quiet);
+    TStringList charList;
+    charList.SetCaseSensitive(true);
+    char line[engine::kLineBufferSize];
+    char character[engine::kCharacterBufferSize];
+    for (std::uint64_t step = 0; StopSignal() == 0; ++step) {
+        const engine::Collected collected = engine::CollectStep(list->Stream(), config.allCharacters, line, character, charList);
+        for (const DroppedCharacter& d : list->Decoder().HasDropped() ? list->Decoder().TakeDropped() : std::vector<DroppedCharacter>()) {
+            meter.Message(listName + ":" + std::to_string(d.line) + ":" + std::to_string(d.column) + ": " + d.character + " ("
+                          + CodePointText(d.character) + ") has no form in code page " + std::to_string(GetACP())
+                          + "; left out\n");
+        }
+        if (collected == engine::Collected::End)
+            break;
+        if (step % 4096 == 0)
+            meter.Update(counts.written, list->Done());
+        if (collected != engine::Collected::New)
+            continue;
+        const std::optional<std::string> read = engine::ReadBack(character);
         if (!read)
             continue;
         const std::string& c = *read;
@@ -205,31 +206,46 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
             break;
         }
         ++counts.written;
+        meter.Update(counts.written, list->Done());
         if (config.dryRun)
-            out << report.path << '\t' << shown << '\t' << CodePointText(shown) << '\n';
-        if (manifest != nullptr) {
+            Say(out, report.path + '\t' + shown + '\t' + CodePointText(shown) + '\n');
+        if (manifest) {
             const engine::GlyphCrop& crop = *report.crop;
             const TEXTMETRICA& m = report.metrics;
-            *manifest << Csv(report.path) << ',' << Csv(shown) << ',' << CodePointText(shown) << ',' << Hex(c) << ','
-                      << crop.left << ',' << crop.width << ',' << crop.height << ',' << m.tmAscent << ','
-                      << m.tmDescent << ',' << report.advance << ',' << (report.missing ? "yes" : "no") << '\n';
+            manifest->Row({report.path, shown, CodePointText(shown), Hex(c), std::to_string(crop.left),
+                           std::to_string(crop.width), std::to_string(crop.height), std::to_string(m.tmAscent),
+                           std::to_string(m.tmDescent), std::to_string(report.advance), report.missing ? "yes" : "no"});
         }
     }
     meter.Finish();
-    if (manifestFile.is_open()) {
-        manifestFile.close();
-        if (!manifestFile) {
-            err << "inkcast-export: cannot write the manifest \"" << config.manifest << "\".\n";
-            ++counts.failed;
+
+    int status = counts.failed > 0 ? kExitWriteFailed : kExitOk;
+    if (const std::optional<ListError>& bad = list->Decoder().Error(); bad && StopSignal() == 0) {
+        const bool guessed = ::strcasecmp(config.encoding.c_str(), "auto") == 0;
+        Say(err, "inkcast-export: " + ListErrorText(listName, *bad)
+                     + (guessed ? "; the start of the list was read as " + list->Decoder().Encoding()
+                                      + ", so the rest must be too: name its encoding with --encoding"
+                                : std::string())
+                     + ". The list stops there.\n");
+        status = kExitUsage;
+    } else if (list->ReadError() && StopSignal() == 0) {
+        Say(err, "inkcast-export: cannot read the list file \"" + config.list + "\": " + list->ReadError().message() + ".\n");
+        status = kExitUsage;
+    }
+    if (manifest) {
+        if (const std::error_code error = manifest->Commit()) {
+            Say(err, "inkcast-export: cannot write the manifest \"" + config.manifest + "\": " + error.message()
+                         + "; it is left as it was.\n");
+            status = std::max(status, static_cast<int>(kExitWriteFailed));
         }
     }
-
     if (!config.quiet) {
-        err << (config.dryRun ? "files to write: " : "files written: ") << counts.written << "; no ink: " << counts.noInk
-            << "; lacking from the face: " << counts.missing << (config.skipMissing ? " (skipped)" : "")
-            << "; no file name: " << counts.unnamed << "; failed: " << counts.failed << '\n';
+        Say(err, std::string(config.dryRun ? "files to write: " : "files written: ") + std::to_string(counts.written)
+                     + "; no ink: " + std::to_string(counts.noInk) + "; lacking from the face: " + std::to_string(counts.missing)
+                     + (config.skipMissing ? " (skipped)" : "") + "; no file name: " + std::to_string(counts.unnamed)
+                     + "; failed: " + std::to_string(counts.failed) + '\n');
     }
-    return counts.failed > 0 ? kExitWriteFailed : kExitOk;
+    return StopSignal() != 0 ? Stopped(err, counts.written) : status;
 }
 
 } // namespace cli

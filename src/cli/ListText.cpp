@@ -4,15 +4,27 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <utility>
 
 namespace cli {
 
 namespace {
 
-bool StartsWith(const std::string& s, std::string_view prefix)
+/// How many raw bytes a decoder takes from its source at a time.
+constexpr std::size_t kChunk = 64 * 1024;
+/// How many bytes from the first non-ASCII byte "auto" looks at on a list that cannot be
+/// read twice.
+constexpr std::size_t kDecideWindow = 64 * 1024;
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+bool StartsWith(std::string_view s, std::string_view prefix)
 {
-    return s.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), s.begin());
+    return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
 }
+
+bool HasUtf16Bom(std::string_view s) { return StartsWith(s, "\xFF\xFE") || StartsWith(s, "\xFE\xFF"); }
 
 std::string Lower(std::string s)
 {
@@ -20,111 +32,414 @@ std::string Lower(std::string s)
     return s;
 }
 
-/// Length of the UTF-8 sequence that starts with `lead`; 1 for a stray byte.
-std::size_t SequenceLength(unsigned char lead)
+/// The length of the UTF-8 sequence at the start of `bytes`: its length when it is a
+/// whole, valid one; 0 when it is not valid; -1 when it is valid as far as it goes but
+/// `bytes` ends inside it.
+int Utf8Sequence(std::string_view bytes)
 {
-    if (lead >= 0xF0)
-        return 4;
-    if (lead >= 0xE0)
-        return 3;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
+    const auto b = static_cast<unsigned char>(bytes[0]);
+    if (b < 0x80)
+        return 1;
+    int length = 0;
+    unsigned char low = 0x80;  // the second byte's range, narrowed where a lead byte
+    unsigned char high = 0xBF; // would otherwise allow overlong forms or surrogates
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        low = b == 0xE0 ? 0xA0 : 0x80;
+        high = b == 0xED ? 0x9F : 0xBF;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        low = b == 0xF0 ? 0x90 : 0x80;
+        high = b == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    for (int i = 1; i < length; ++i) {
+        if (static_cast<std::size_t>(i) >= bytes.size())
+            return -1;
+        const auto c = static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
+        if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF))
+            return 0;
+    }
+    return length;
 }
 
-/// Converts valid UTF-8 to the ANSI code page one character at a time where the whole
-/// text does not convert, noting each character left out with its place.
-ListText ToAnsi(const std::string& utf8, std::string encoding)
+/// How many bytes from the start of `bytes` are whole, valid UTF-8 sequences. `invalid`
+/// tells whether an invalid sequence stops them, else they stop at the end or inside a
+/// sequence that the bytes after them may complete.
+std::size_t ValidUtf8Prefix(std::string_view bytes, bool& invalid)
 {
-    ListText out;
-    out.encoding = std::move(encoding);
-    if (auto whole = Utf8ToAnsi(utf8)) {
-        out.ansi = std::move(*whole);
-        return out;
-    }
-    int line = 1;
-    int column = 1;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t n = std::min(SequenceLength(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
-        const std::string ch = utf8.substr(i, n);
-        if (auto bytes = Utf8ToAnsi(ch))
-            out.ansi += *bytes;
-        else
-            out.dropped.push_back({line, column, ch, FirstCodePoint(ch)});
-        if (ch == "\n") {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
+    std::size_t at = 0;
+    invalid = false;
+    while (at < bytes.size()) {
+        // Runs of ASCII are the common case.
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            ++at;
+            continue;
         }
-        i += n;
+        const int length = Utf8Sequence(bytes.substr(at));
+        if (length <= 0) {
+            invalid = length == 0;
+            break;
+        }
+        at += static_cast<std::size_t>(length);
+    }
+    return at;
+}
+
+/// The bytes as they are shown in a message: in hex, at most four.
+std::string HexBytes(std::string_view bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size() && i < 4; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (!out.empty())
+            out += ' ';
+        out += digits[b >> 4];
+        out += digits[b & 0xF];
     }
     return out;
 }
 
+/// A place in text: line and column, 1-based, columns counted in characters.
+struct Place {
+    std::int64_t line = 1;
+    std::int64_t column = 1;
+
+    /// Moves past UTF-8 text.
+    void Advance(std::string_view utf8)
+    {
+        for (const char c : utf8) {
+            if (c == '\n') {
+                ++line;
+                column = 1;
+            } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+                ++column;
+            }
+        }
+    }
+};
+
 } // namespace
+
+std::optional<std::string> DetectEncoding(const RawSource& source)
+{
+    std::string pending;
+    bool nonAscii = false;
+    bool first = true;
+    for (;;) {
+        const std::size_t kept = pending.size();
+        pending.resize(kept + kChunk);
+        const std::ptrdiff_t got = source(pending.data() + kept, kChunk);
+        if (got < 0)
+            return std::nullopt;
+        pending.resize(kept + static_cast<std::size_t>(got));
+        if (first && (pending.size() >= kUtf8Bom.size() || got == 0)) {
+            first = false;
+            if (StartsWith(pending, kUtf8Bom))
+                return "utf-8";
+            if (HasUtf16Bom(pending))
+                return "utf-16";
+        }
+        if (first)
+            continue;
+        bool invalid = false;
+        const std::size_t valid = ValidUtf8Prefix(pending, invalid);
+        nonAscii = nonAscii
+            || std::any_of(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(valid),
+                           [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        // Invalid UTF-8, or a sequence that the end of the list cuts short.
+        if (invalid || (got == 0 && valid < pending.size()))
+            return "ansi";
+        if (got == 0)
+            return nonAscii ? "utf-8" : "ansi";
+        pending.erase(0, valid);
+    }
+}
+
+struct ListDecoder::Impl {
+    RawSource source;
+    /// "auto" until decided, then "ansi", "utf-8", "utf-16" or an iconv name.
+    std::string encoding;
+    /// For "utf-16" and iconv names: the conversion to UTF-8.
+    std::unique_ptr<TextConverter> toUtf8;
+    /// For every encoding but "ansi": the conversion from UTF-8 to the ANSI code page.
+    std::unique_ptr<TextConverter> toAnsi;
+    /// Raw bytes taken from the source and not decoded yet.
+    std::string raw;
+    bool rawEnd = false;
+    bool readError = false;
+    /// Whether the start of the list (its byte-order mark) has been looked at.
+    bool started = false;
+    std::int64_t rawPosition = 0;
+    /// ANSI bytes decoded and not read yet.
+    std::string out;
+    std::size_t outAt = 0;
+    /// The place of the next character of the list.
+    Place place;
+    std::optional<ListError> error;
+    std::vector<DroppedCharacter> dropped;
+
+    /// Takes the next piece of raw bytes from the source.
+    void TakeRaw()
+    {
+        const std::size_t kept = raw.size();
+        raw.resize(kept + kChunk);
+        const std::ptrdiff_t got = source(raw.data() + kept, kChunk);
+        raw.resize(kept + static_cast<std::size_t>(std::max<std::ptrdiff_t>(got, 0)));
+        if (got <= 0) {
+            rawEnd = true;
+            readError = got < 0;
+        }
+        rawPosition += std::max<std::ptrdiff_t>(got, 0);
+    }
+
+    void Fail(std::string reason, bool atPlace = true)
+    {
+        error = ListError{atPlace ? place.line : 0, atPlace ? place.column : 0, std::move(reason)};
+    }
+
+    /// Sets up the conversions of the decided encoding; false when iconv does not know it.
+    bool Begin(const std::string& decided)
+    {
+        encoding = decided;
+        if (encoding == "ansi" || encoding == "auto")
+            return true;
+        if (encoding != "utf-8") {
+            toUtf8 = std::make_unique<TextConverter>("UTF-8", encoding == "utf-16" ? "UTF-16" : encoding.c_str());
+            if (!toUtf8->Valid())
+                return false;
+        }
+        toAnsi = std::make_unique<TextConverter>(AnsiIconvName(), "UTF-8");
+        return toAnsi->Valid();
+    }
+
+    /// Looks at the start of the list for a byte-order mark.
+    void Start()
+    {
+        started = true;
+        if (encoding == "auto" && StartsWith(raw, kUtf8Bom))
+            Begin("utf-8");
+        else if (encoding == "auto" && HasUtf16Bom(raw))
+            Begin("utf-16");
+        if (encoding == "utf-8" && StartsWith(raw, kUtf8Bom))
+            raw.erase(0, kUtf8Bom.size());
+        if (encoding == "utf-16" && !HasUtf16Bom(raw))
+            Fail("the list has no UTF-16 byte-order mark; use --encoding UTF-16LE or UTF-16BE", false);
+    }
+
+    /// Converts whole UTF-8 text to the ANSI code page, leaving out and noting the
+    /// characters the code page cannot hold.
+    void ToAnsi(std::string_view utf8)
+    {
+        while (!utf8.empty()) {
+            std::size_t used = 0;
+            const TextConverter::Stop stop = toAnsi->Convert(utf8, out, used);
+            place.Advance(utf8.substr(0, used));
+            utf8.remove_prefix(used);
+            if (stop == TextConverter::Stop::Done || utf8.empty())
+                break;
+            const std::size_t length = static_cast<std::size_t>(std::max(Utf8Sequence(utf8), 1));
+            const std::string character(utf8.substr(0, length));
+            dropped.push_back({place.line, place.column, character, FirstCodePoint(character)});
+            place.Advance(character);
+            utf8.remove_prefix(length);
+        }
+    }
+
+    /// Passes the raw bytes before `end`, all ASCII, through as they are.
+    void PassAscii(std::size_t end)
+    {
+        out.append(raw, 0, end);
+        place.Advance(std::string_view(raw).substr(0, end));
+        raw.erase(0, end);
+    }
+
+    /// "auto" on a list read once: ASCII goes through as it is; the first non-ASCII byte
+    /// and the bytes after it decide. False while undecided.
+    bool Decide()
+    {
+        const auto nonAscii = std::find_if(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        PassAscii(static_cast<std::size_t>(nonAscii - raw.begin()));
+        if (raw.empty() || (raw.size() < kDecideWindow && !rawEnd))
+            return false;
+        bool invalid = false;
+        const std::size_t valid = ValidUtf8Prefix(raw, invalid);
+        const bool cutShort = rawEnd && valid < raw.size();
+        Begin(invalid || cutShort ? "ansi" : "utf-8");
+        return true;
+    }
+
+    void DecodeUtf8()
+    {
+        bool invalid = false;
+        const std::size_t valid = ValidUtf8Prefix(raw, invalid);
+        ToAnsi(std::string_view(raw).substr(0, valid));
+        if (invalid || (rawEnd && valid < raw.size())) {
+            const std::string_view rest = std::string_view(raw).substr(valid);
+            // The bytes shown: a lead byte and those after it up to the first that breaks
+            // its sequence.
+            std::size_t shown = 1;
+            while (shown < rest.size() && shown < 4 && Utf8Sequence(rest.substr(0, shown)) == -1)
+                ++shown;
+            Fail("not valid UTF-8: the bytes " + HexBytes(rest.substr(0, shown)) + " (hex)");
+        }
+        raw.erase(0, valid);
+    }
+
+    void DecodeOther()
+    {
+        std::string utf8;
+        std::size_t used = 0;
+        const TextConverter::Stop stop = toUtf8->Convert(raw, utf8, used);
+        ToAnsi(utf8);
+        const std::string rest = raw.substr(used);
+        raw.erase(0, used);
+        const std::string name = encoding == "utf-16" ? "UTF-16" : encoding;
+        if (stop == TextConverter::Stop::Invalid)
+            Fail("not valid " + name + ": the bytes " + HexBytes(rest) + " (hex)");
+        else if (stop == TextConverter::Stop::Incomplete && rawEnd)
+            Fail("not valid " + name + ": the list ends inside a character");
+    }
+
+    /// Decodes what it can; false when nothing more will ever come.
+    bool Produce()
+    {
+        if (!rawEnd)
+            TakeRaw();
+        if (!started) {
+            if (raw.size() < kUtf8Bom.size() && !rawEnd)
+                return true;
+            Start();
+        }
+        if (!error && encoding == "auto" && !Decide())
+            return !rawEnd || !raw.empty();
+        if (error)
+            return false;
+        if (encoding == "ansi") {
+            out.append(raw);
+            raw.clear();
+        } else if (encoding == "utf-8") {
+            DecodeUtf8();
+        } else {
+            DecodeOther();
+        }
+        return !error && !(rawEnd && raw.empty());
+    }
+};
+
+ListDecoder::ListDecoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+ListDecoder::~ListDecoder() = default;
+
+std::unique_ptr<ListDecoder> ListDecoder::Open(RawSource source, const std::string& encoding, std::string& error)
+{
+    auto impl = std::make_unique<Impl>();
+    impl->source = std::move(source);
+    std::string name = Lower(encoding);
+    if (name == "utf8")
+        name = "utf-8";
+    if (name == "utf16")
+        name = "utf-16";
+    const bool ours = name == "auto" || name == "ansi" || name == "utf-8" || name == "utf-16";
+    if (!impl->Begin(ours ? name : encoding)) {
+        error = "unknown encoding \"" + encoding + "\"; see `iconv -l` for the names";
+        return nullptr;
+    }
+    return std::unique_ptr<ListDecoder>(new ListDecoder(std::move(impl)));
+}
+
+std::ptrdiff_t ListDecoder::Read(unsigned char* out, std::size_t size)
+{
+    Impl& d = *impl_;
+    // ANSI bytes need no decoding: once the start is past, they go straight through.
+    if (d.encoding == "ansi" && d.started && d.outAt == d.out.size() && d.raw.empty()) {
+        if (d.rawEnd)
+            return d.readError ? -1 : 0;
+        const std::ptrdiff_t got = d.source(reinterpret_cast<char*>(out), size);
+        if (got <= 0) {
+            d.rawEnd = true;
+            d.readError = got < 0;
+        }
+        d.rawPosition += std::max<std::ptrdiff_t>(got, 0);
+        return got;
+    }
+    while (d.outAt == d.out.size()) {
+        d.out.clear();
+        d.outAt = 0;
+        if (!d.Produce() && d.out.empty())
+            return d.readError ? -1 : 0;
+    }
+    const std::size_t n = std::min(size, d.out.size() - d.outAt);
+    std::memcpy(out, d.out.data() + d.outAt, n);
+    d.outAt += n;
+    return static_cast<std::ptrdiff_t>(n);
+}
+
+const std::string& ListDecoder::Encoding() const { return impl_->encoding; }
+
+const std::optional<ListError>& ListDecoder::Error() const { return impl_->error; }
+
+bool ListDecoder::HasDropped() const { return !impl_->dropped.empty(); }
+
+std::vector<DroppedCharacter> ListDecoder::TakeDropped() { return std::exchange(impl_->dropped, {}); }
+
+std::int64_t ListDecoder::RawPosition() const { return impl_->rawPosition; }
+
+std::optional<ListText> DecodeList(const std::string& raw, const std::string& encoding, std::string& error)
+{
+    auto sourceOf = [&raw] {
+        return [&raw, at = std::size_t{0}](char* out, std::size_t size) mutable {
+            const std::size_t n = std::min(size, raw.size() - at);
+            std::memcpy(out, raw.data() + at, n);
+            at += n;
+            return static_cast<std::ptrdiff_t>(n);
+        };
+    };
+    const std::string used = Lower(encoding) == "auto" ? *DetectEncoding(sourceOf()) : encoding;
+    const std::unique_ptr<ListDecoder> decoder = ListDecoder::Open(sourceOf(), used, error);
+    if (!decoder)
+        return std::nullopt;
+    ListText text;
+    unsigned char buffer[4096];
+    for (std::ptrdiff_t n; (n = decoder->Read(buffer, sizeof buffer)) > 0;)
+        text.ansi.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+    if (decoder->Error()) {
+        error = ListErrorText("", *decoder->Error());
+        return std::nullopt;
+    }
+    text.encoding = decoder->Encoding();
+    text.dropped = decoder->TakeDropped();
+    return text;
+}
+
+std::string ListErrorText(const std::string& name, const ListError& error)
+{
+    std::string text = name;
+    if (error.line > 0) {
+        text.append(":").append(std::to_string(error.line));
+        text.append(":").append(std::to_string(error.column));
+    }
+    if (!text.empty())
+        text.append(": ");
+    return text.append(error.reason);
+}
 
 std::uint32_t FirstCodePoint(const std::string& utf8)
 {
     if (utf8.empty())
         return 0;
     const auto* b = reinterpret_cast<const unsigned char*>(utf8.data());
-    const std::size_t n = std::min(SequenceLength(b[0]), utf8.size());
+    const std::size_t n = std::min<std::size_t>(b[0] >= 0xF0 ? 4 : b[0] >= 0xE0 ? 3 : b[0] >= 0xC0 ? 2 : 1, utf8.size());
     if (n == 1)
         return b[0];
     std::uint32_t cp = b[0] & (0xFF >> (n + 1));
     for (std::size_t i = 1; i < n; ++i)
         cp = (cp << 6) | (b[i] & 0x3F);
     return cp;
-}
-
-std::optional<ListText> DecodeList(const std::string& raw, const std::string& encoding, std::string& error)
-{
-    static constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-    std::string enc = Lower(encoding);
-    if (enc == "auto") {
-        if (StartsWith(raw, kUtf8Bom))
-            enc = "utf-8";
-        else if (StartsWith(raw, "\xFF\xFE") || StartsWith(raw, "\xFE\xFF"))
-            enc = "utf-16";
-        else if (std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })
-                 && ConvertToUtf8(raw, "UTF-8"))
-            enc = "utf-8";
-        else
-            enc = "ansi";
-    }
-    if (enc == "ansi")
-        return ListText {raw, "ansi", {}};
-    if (enc == "utf-8" || enc == "utf8") {
-        const std::string body = StartsWith(raw, kUtf8Bom) ? raw.substr(kUtf8Bom.size()) : raw;
-        if (!ConvertToUtf8(body, "UTF-8")) {
-            error = "the list is not valid UTF-8; name its encoding with --encoding";
-            return std::nullopt;
-        }
-        return ToAnsi(body, "utf-8");
-    }
-    if (enc == "utf-16" || enc == "utf16") {
-        if (!StartsWith(raw, "\xFF\xFE") && !StartsWith(raw, "\xFE\xFF")) {
-            error = "the list has no UTF-16 byte-order mark; use --encoding UTF-16LE or UTF-16BE";
-            return std::nullopt;
-        }
-        auto text = ConvertToUtf8(raw, "UTF-16");
-        if (!text) {
-            error = "the list is not valid UTF-16";
-            return std::nullopt;
-        }
-        return ToAnsi(*text, "utf-16");
-    }
-    if (!EncodingKnown(encoding.c_str())) {
-        error = "unknown encoding \"" + encoding + "\"; see `iconv -l` for the names";
-        return std::nullopt;
-    }
-    auto text = ConvertToUtf8(raw, encoding.c_str());
-    if (!text) {
-        error = "the list is not valid " + encoding;
-        return std::nullopt;
-    }
-    return ToAnsi(*text, encoding);
 }
 
 } // namespace cli

@@ -1,8 +1,15 @@
 #pragma once
-/// The list file as the command-line exporter reads it: text in some encoding, turned
-/// into the ANSI code page bytes that the export engine reads.
+/// The list file as the command-line exporter reads it: text in some encoding, turned a
+/// piece at a time into the ANSI code page bytes that the export engine reads, so that
+/// the memory it takes stays bounded however long the list is.
+///
+/// Strict UTF-8: overlong forms, surrogates, forms of five and six bytes, code points
+/// above U+10FFFF and stray continuation bytes are not UTF-8.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,26 +18,84 @@ namespace cli {
 
 /// A character of the list that the ANSI code page cannot hold.
 struct DroppedCharacter {
-    int line;                ///< 1-based line of the list
-    int column;              ///< 1-based column, in characters
+    std::int64_t line;       ///< 1-based line of the list
+    std::int64_t column;     ///< 1-based column, in characters
     std::string character;   ///< the character, UTF-8
     std::uint32_t codePoint; ///< its Unicode code point
 };
 
-/// The list's text in the ANSI code page, and what could not be carried over.
-struct ListText {
-    std::string ansi;                      ///< the bytes the engine reads
-    std::string encoding;                  ///< how the list was read: "ansi", "utf-8", "utf-16" or an iconv name
-    std::vector<DroppedCharacter> dropped; ///< left out, in the order met
+/// Why a list cannot be read in its encoding, and where: line and column are 0 when the
+/// reason is not at a place.
+struct ListError {
+    std::int64_t line = 0;
+    std::int64_t column = 0;
+    std::string reason;
 };
 
-/// Reads `raw`, the bytes of a list file, as `encoding`: "ansi" (the bytes as they are),
-/// "utf-8", "utf-16" (with its byte-order mark), any encoding name iconv knows, or
-/// "auto" (a byte-order mark decides, else valid UTF-8 holding non-ASCII text is UTF-8,
-/// else "ansi"). Text read as another encoding is converted to the ANSI code page; each
-/// character the code page cannot hold is listed and left out. Nothing, with `error`
-/// set, when the bytes are not valid in the encoding or the encoding is unknown.
+/// Where a list's raw bytes come from: up to `size` bytes into `out`; how many, 0 at
+/// the end, -1 on a read error (errno set).
+using RawSource = std::function<std::ptrdiff_t(char* out, std::size_t size)>;
+
+/// How "auto" reads a list, decided from all of its bytes, read from `source` to the
+/// end: "utf-8" with its byte-order mark, "utf-16" with its own, "utf-8" when the bytes
+/// are valid UTF-8 holding non-ASCII text, else "ansi". Nothing on a read error.
+std::optional<std::string> DetectEncoding(const RawSource& source);
+
+/// A list being read in its encoding: its ANSI bytes a piece at a time.
+class ListDecoder {
+public:
+    /// A decoder of the bytes of `source` as `encoding`: "ansi" (the bytes as they are),
+    /// "utf-8", "utf-16" (with its byte-order mark), any encoding name iconv knows, or
+    /// "auto", which decides from a bounded start: a byte-order mark, else the first
+    /// 64 KiB from the first non-ASCII byte (valid UTF-8 is UTF-8, else ansi); ASCII
+    /// before it reads the same either way. Null, with `error` set, for an encoding iconv
+    /// does not know.
+    static std::unique_ptr<ListDecoder> Open(RawSource source, const std::string& encoding, std::string& error);
+    ~ListDecoder();
+    ListDecoder(const ListDecoder&) = delete;
+    ListDecoder& operator=(const ListDecoder&) = delete;
+
+    /// Up to `size` ANSI bytes into `out`: how many; 0 at the end of the list, or when it
+    /// met what its encoding does not allow (Error); -1 on a read error.
+    std::ptrdiff_t Read(unsigned char* out, std::size_t size);
+
+    /// How the list is read: "ansi", "utf-8", "utf-16" or an iconv name; "auto" while
+    /// undecided.
+    const std::string& Encoding() const;
+
+    /// Set once the list turned out not to be valid in its encoding.
+    const std::optional<ListError>& Error() const;
+
+    /// Whether characters were left out since TakeDropped last took them.
+    bool HasDropped() const;
+    /// The characters left out since the last call, in the order met.
+    std::vector<DroppedCharacter> TakeDropped();
+
+    /// How many raw bytes have been taken from the source.
+    std::int64_t RawPosition() const;
+
+private:
+    struct Impl;
+    explicit ListDecoder(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+/// A whole list decoded at once: its bytes in the ANSI code page, how it was read, and
+/// what was left out.
+struct ListText {
+    std::string ansi;
+    std::string encoding;
+    std::vector<DroppedCharacter> dropped;
+};
+
+/// Decodes `raw`, the whole of a list, as `encoding` ("auto" decides from all of it, as
+/// DetectEncoding does). Nothing, with `error` set, when the bytes are not valid in the
+/// encoding or the encoding is unknown.
 std::optional<ListText> DecodeList(const std::string& raw, const std::string& encoding, std::string& error);
+
+/// The text of a list error for the list `name`: "name:line:column: reason", or
+/// "name: reason" when it is not at a place.
+std::string ListErrorText(const std::string& name, const ListError& error);
 
 /// The Unicode code point of the first character of UTF-8 text, or 0 when it has none.
 std::uint32_t FirstCodePoint(const std::string& utf8);

@@ -13,8 +13,11 @@ ParseResult ParseCommandLine(int argc, char** argv)
                   "distinct character of LIST, cropped to its ink columns over the full cell height\n"
                   "and named after the character (あ.bmp, AA.bmp for A, colon.bmp for :).",
                   "inkcast-export"};
-    app.add_option("LIST", c.list, "the character list: a text file");
-    app.add_option("-o,--output", c.output, "output folder (default: the list file's folder)");
+    app.add_option("LIST", c.list,
+                   "the character list: a text file, pipe or device, - for standard input;\n"
+                   "read once, as it comes");
+    app.add_option("-o,--output", c.output,
+                   "output folder (default: the list file's folder; needed for -, pipes and devices)");
     app.add_option("-f,--font", c.face, "face name, \"@\" in front for the vertical form")->capture_default_str();
     auto* size = app.add_option("-s,--size", c.size, "size in points, 8 to 200")
                      ->check(CLI::Range(8, 200))
@@ -29,12 +32,15 @@ ParseResult ParseCommandLine(int argc, char** argv)
     app.add_option("--encoding", c.encoding,
                    "how LIST is read: auto, ansi (its bytes as they are), utf-8, utf-16 (with its\n"
                    "byte-order mark) or any name `iconv -l` knows; auto: a byte-order mark decides,\n"
-                   "else valid UTF-8 holding non-ASCII text is UTF-8, else ansi")
+                   "else valid UTF-8 holding non-ASCII text is UTF-8, else ansi (a list that is\n"
+                   "not a file is judged by its start)")
         ->capture_default_str();
     app.add_flag("-n,--dry-run", c.dryRun,
                  "print the files that would be written (name, tab, character, tab, code point)\n"
                  "and write nothing");
-    app.add_option("--manifest", c.manifest, "write a CSV row per file to FILE, - for standard output");
+    app.add_option("--manifest", c.manifest,
+                   "write a CSV row per file to FILE (whole, or not at all), - for standard output")
+        ->option_text("FILE");
     app.add_flag("--skip-missing", c.skipMissing, "write no file for characters the face lacks");
     app.add_flag("--list-fonts", c.listFonts, "print the faces that can be used, one a line, and exit");
     app.add_flag("-q,--quiet", c.quiet, "no progress and no summary");
@@ -42,8 +48,11 @@ ParseResult ParseCommandLine(int argc, char** argv)
     app.footer("Exit status:\n"
                "  0  every file was written\n"
                "  1  some files could not be written (each is named on standard error)\n"
-               "  2  bad usage or input: the list cannot be read, the output folder does not\n"
-               "     exist, an option is unknown or out of range");
+               "  2  bad usage or input: the list cannot be read or is not valid in its\n"
+               "     encoding, the output folder does not exist, an option is unknown or out of\n"
+               "     range\n"
+               "  128+N  stopped by signal N (130: Ctrl-C) between two files; every file\n"
+               "     written is whole");
     try {
         app.parse(argc, argv);
         if (!c.listFonts && c.list.empty())

@@ -9,60 +9,75 @@ namespace {
 constexpr int kBarWidth = 30;
 }
 
-ProgressMeter::ProgressMeter(std::ostream& out, int total, bool enabled)
-    : out_(out), total_(total), enabled_(enabled), start_(std::chrono::steady_clock::now()), lastDraw_(start_)
+ProgressMeter::ProgressMeter(std::ostream& out, bool enabled)
+    : out_(out), enabled_(enabled), start_(std::chrono::steady_clock::now()), lastDraw_(start_)
 {
 }
 
-void ProgressMeter::Step()
+void ProgressMeter::Update(int glyphs, std::optional<double> done)
 {
-    ++done_;
+    glyphs_ = glyphs;
+    done_ = done;
     if (!enabled_)
         return;
     const auto now = std::chrono::steady_clock::now();
-    if (drawn_ && now - lastDraw_ < std::chrono::milliseconds(100) && done_ < total_)
+    if (drawn_ && now - lastDraw_ < std::chrono::milliseconds(100))
         return;
     lastDraw_ = now;
-    Draw();
-}
-
-void ProgressMeter::Draw()
-{
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    const int filled = total_ > 0 ? kBarWidth * done_ / total_ : kBarWidth;
-    char rate[48] = "-- glyphs/s  --:-- left";
-    // The first tenth of a second says too little about the rate to show one.
-    if (seconds >= 0.1) {
-        const double perSecond = done_ / seconds;
-        const int left = static_cast<int>((total_ - done_) / perSecond + 0.5);
-        std::snprintf(rate, sizeof rate, "%.0f glyphs/s  %d:%02d left", perSecond, left / 60, left % 60);
-    }
-    char line[160];
-    std::snprintf(line, sizeof line, "\r[%s%s] %d/%d  %s ", std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                  std::string(static_cast<std::size_t>(kBarWidth - filled), '.').c_str(), done_, total_, rate);
-    out_ << line << std::flush;
+    const std::string text = Clear() + Line();
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out_.flush();
     drawn_ = true;
 }
 
-void ProgressMeter::Clear()
+std::string ProgressMeter::Line() const
 {
-    if (drawn_)
-        out_ << "\r\033[K";
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    char line[160];
+    // The first tenth of a second says too little about the rate to show one.
+    const double perSecond = seconds >= 0.1 ? glyphs_ / seconds : -1;
+    char rate[32] = "-- glyphs/s";
+    if (perSecond >= 0)
+        std::snprintf(rate, sizeof rate, "%.0f glyphs/s", perSecond);
+    if (!done_) {
+        std::snprintf(line, sizeof line, "%d glyphs  %s ", glyphs_, rate);
+        return line;
+    }
+    const double done = *done_ < 0 ? 0 : *done_ > 1 ? 1 : *done_;
+    const int filled = static_cast<int>(kBarWidth * done);
+    char left[24] = "--:-- left";
+    if (seconds >= 0.1 && done > 0) {
+        const int remaining = static_cast<int>(seconds * (1 - done) / done + 0.5);
+        std::snprintf(left, sizeof left, "%d:%02d left", remaining / 60, remaining % 60);
+    }
+    std::snprintf(line, sizeof line, "[%s%s] %3.0f%%  %d glyphs  %s  %s ", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                  std::string(static_cast<std::size_t>(kBarWidth - filled), '.').c_str(), done * 100, glyphs_, rate, left);
+    return line;
+}
+
+std::string ProgressMeter::Clear()
+{
+    const bool wasDrawn = drawn_;
     drawn_ = false;
+    return wasDrawn ? "\r\033[K" : "";
 }
 
 void ProgressMeter::Message(const std::string& text)
 {
-    Clear();
-    out_ << text;
-    if (enabled_)
-        Draw();
+    std::string all = Clear() + text;
+    if (enabled_) {
+        all += Line();
+        drawn_ = true;
+    }
+    out_.write(all.data(), static_cast<std::streamsize>(all.size()));
+    out_.flush();
 }
 
 void ProgressMeter::Finish()
 {
-    Clear();
-    out_ << std::flush;
+    const std::string text = Clear();
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out_.flush();
 }
 
 } // namespace cli

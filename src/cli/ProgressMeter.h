@@ -1,33 +1,39 @@
 #pragma once
-/// A progress bar on a terminal: done/total, rate and time left, redrawn in place.
+/// Progress on a terminal, redrawn in place: the glyphs exported and their rate, and,
+/// where the list's length is known, a bar and the time left. Every message and redraw
+/// is one write.
 
 #include <chrono>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 namespace cli {
 
 class ProgressMeter {
 public:
-    /// A meter over `total` steps, drawn on `out` when `enabled`.
-    ProgressMeter(std::ostream& out, int total, bool enabled);
+    /// A meter drawn on `out` when `enabled`.
+    ProgressMeter(std::ostream& out, bool enabled);
 
-    /// Counts one step begun and redraws at most ten times a second.
-    void Step();
-    /// Prints a message on a line of its own above the bar.
+    /// `glyphs` exported so far and, when known, the part of the list read (0 to 1);
+    /// redraws at most ten times a second.
+    void Update(int glyphs, std::optional<double> done);
+    /// Prints `text` (a whole line) above the bar.
     void Message(const std::string& text);
     /// Clears the bar.
     void Finish();
 
 private:
-    void Draw();
-    void Clear();
+    /// The bar's line as it stands.
+    std::string Line() const;
+    /// Clears the bar if it is drawn, and says so in the text to write.
+    std::string Clear();
 
     std::ostream& out_;
-    int total_;
-    int done_ = 0;
     bool enabled_;
     bool drawn_ = false;
+    int glyphs_ = 0;
+    std::optional<double> done_;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastDraw_;
 };

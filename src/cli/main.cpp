@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "Exporter.h"
+#include "Interrupt.h"
 #include "Options.h"
 
 #include <iostream>
@@ -15,5 +16,6 @@ int main(int argc, char** argv)
         return parsed.exitStatus;
     if (parsed.config->listFonts)
         return cli::ListFonts(std::cout);
+    cli::CatchStopSignals();
     return cli::RunExport(*parsed.config, std::cout, std::cerr, ::isatty(STDERR_FILENO) != 0);
 }

@@ -98,21 +98,59 @@ std::error_code WriteWholeFile(const std::string& path, std::span<const std::uin
 {
     if (const auto written = WriteUnnamed(path, bytes))
         return *written;
+    WholeFileWriter writer(path);
+    writer.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return writer.Commit();
+}
 
-    std::string temp;
+WholeFileWriter::WholeFileWriter(std::string path) : path_(std::move(path))
+{
     errno = 0;
-    const int fd = CreateTemporary(path, temp);
-    if (fd < 0)
-        return LastError();
-    std::error_code error = WriteAll(fd, bytes);
+    fd_ = CreateTemporary(path_, temp_);
+    if (fd_ < 0) {
+        error_ = LastError();
+        temp_.clear(); // not ours: no file was made under it
+    }
+}
+
+WholeFileWriter::~WholeFileWriter()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!committed_ && !temp_.empty())
+        ::unlink(temp_.c_str());
+}
+
+void WholeFileWriter::Flush()
+{
+    if (!error_ && !buffer_.empty())
+        error_ = WriteAll(fd_, std::span(reinterpret_cast<const std::uint8_t*>(buffer_.data()), buffer_.size()));
+    buffer_.clear();
+}
+
+void WholeFileWriter::Write(std::string_view bytes)
+{
+    if (error_)
+        return;
+    buffer_.append(bytes);
+    if (buffer_.size() >= 64 * 1024)
+        Flush();
+}
+
+std::error_code WholeFileWriter::Commit()
+{
+    Flush();
     errno = 0;
-    if (::close(fd) != 0 && !error)
-        error = LastError();
-    if (!error && std::rename(temp.c_str(), path.c_str()) != 0)
-        error = LastError();
-    if (error)
-        ::unlink(temp.c_str());
-    return error;
+    if (fd_ >= 0 && ::close(fd_) != 0 && !error_)
+        error_ = LastError();
+    fd_ = -1;
+    if (!error_ && std::rename(temp_.c_str(), path_.c_str()) != 0)
+        error_ = LastError();
+    committed_ = !error_;
+    if (error_ && !temp_.empty())
+        ::unlink(temp_.c_str());
+    temp_.clear();
+    return error_;
 }
 
 } // namespace engine

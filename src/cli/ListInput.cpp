@@ -1,0 +1,123 @@
+#include "ListInput.h"
+
+#include "Interrupt.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace cli {
+
+std::optional<ListKind> ListInput::KindOf(const std::string& name, std::string& error)
+{
+    if (name == "-")
+        return ListKind::Stream;
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        error = "it is a folder";
+        return std::nullopt;
+    }
+    return S_ISREG(st.st_mode) ? ListKind::Regular : ListKind::Stream;
+}
+
+std::ptrdiff_t ListInput::ReadRaw(char* out, std::size_t size)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd_, out, size);
+        if (got >= 0)
+            return got;
+        if (errno != EINTR) {
+            readError_ = std::error_code(errno, std::generic_category());
+            return -1;
+        }
+        // A stop signal ends the list here; the export then stops as it asked.
+        if (StopSignal() != 0)
+            return 0;
+    }
+}
+
+std::unique_ptr<ListInput> ListInput::Open(const std::string& name, const std::string& encoding, std::string& error)
+{
+    std::unique_ptr<ListInput> input(new ListInput);
+    if (name == "-") {
+        input->fd_ = STDIN_FILENO;
+    } else {
+        input->fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        input->ownFd_ = input->fd_ >= 0;
+    }
+    struct stat st {};
+    if (input->fd_ < 0 || ::fstat(input->fd_, &st) != 0) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    const off_t start = S_ISREG(st.st_mode) && name != "-" ? ::lseek(input->fd_, 0, SEEK_CUR) : -1;
+    const RawSource source = [list = input.get()](char* out, std::size_t size) { return list->ReadRaw(out, size); };
+    std::string used = encoding;
+    if (start >= 0) {
+        input->size_ = st.st_size;
+        // A regular file is read whole once first: "auto" decides from all of it, and a
+        // list that is not valid in its encoding is refused before anything is made.
+        const bool detect = ::strcasecmp(encoding.c_str(), "auto") == 0;
+        if (detect) {
+            const std::optional<std::string> detected = DetectEncoding(source);
+            if (!detected || ::lseek(input->fd_, start, SEEK_SET) < 0) {
+                error = input->ReadErrorText();
+                return nullptr;
+            }
+            used = *detected;
+        }
+        // What "auto" found to be UTF-8 was checked on the way.
+        if (used != "ansi" && !detect) {
+            const std::unique_ptr<ListDecoder> check = ListDecoder::Open(source, used, error);
+            if (!check)
+                return nullptr;
+            unsigned char scratch[64 * 1024];
+            std::ptrdiff_t n;
+            while ((n = check->Read(scratch, sizeof scratch)) > 0) {
+            }
+            if (n < 0 || ::lseek(input->fd_, start, SEEK_SET) < 0) {
+                error = input->ReadErrorText();
+                return nullptr;
+            }
+            if (check->Error()) {
+                error = ListErrorText(name, *check->Error());
+                return nullptr;
+            }
+        }
+    }
+    input->decoder_ = ListDecoder::Open(source, used, error);
+    if (!input->decoder_)
+        return nullptr;
+    input->stream_ = crt::OpenSource(
+        [decoder = input->decoder_.get()](unsigned char* out, std::size_t size) { return decoder->Read(out, size); }, "rt");
+    return input;
+}
+
+ListInput::~ListInput()
+{
+    if (stream_ != nullptr)
+        crt::fclose(stream_);
+    if (ownFd_)
+        ::close(fd_);
+}
+
+std::string ListInput::ReadErrorText() const
+{
+    return readError_ ? readError_.message() : std::strerror(errno);
+}
+
+std::optional<double> ListInput::Done() const
+{
+    if (size_ < 0)
+        return std::nullopt;
+    return size_ == 0 ? 1.0 : static_cast<double>(decoder_->RawPosition()) / static_cast<double>(size_);
+}
+
+} // namespace cli

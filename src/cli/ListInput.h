@@ -1,0 +1,63 @@
+#pragma once
+/// The character list as inkcast-export opens it: a file, a pipe, a FIFO, a device, or
+/// standard input ("-"), read once from start to end through its decoder as the stream
+/// that the export engine reads. A regular file is checked whole in its encoding first
+/// (and "auto" decided from all of it), in bounded memory, before anything is exported.
+
+#include "CrtStream.h"
+#include "ListText.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace cli {
+
+/// How a list can be read.
+enum class ListKind {
+    Regular, ///< a regular file: its length is known and it can be read more than once
+    Stream,  ///< standard input, a pipe, a FIFO or a device: read once, as it comes
+};
+
+class ListInput {
+public:
+    /// What `name` is ("-": standard input), without opening it, which could wait for a
+    /// FIFO's writer. Nothing, with `error` set, when it does not exist or is a folder.
+    static std::optional<ListKind> KindOf(const std::string& name, std::string& error);
+
+    /// Opens `name` to be read as `encoding` (see ListDecoder). Nothing, with `error`
+    /// set, when it cannot be opened or read, or a regular file is not valid in its
+    /// encoding.
+    static std::unique_ptr<ListInput> Open(const std::string& name, const std::string& encoding, std::string& error);
+
+    /// Closes the list (standard input stays open).
+    ~ListInput();
+    ListInput(const ListInput&) = delete;
+    ListInput& operator=(const ListInput&) = delete;
+
+    /// The list's ANSI bytes, with the text-mode rules.
+    crt::Stream* Stream() { return stream_; }
+    /// The decoder: the encoding decided, what it left out, where it stopped.
+    ListDecoder& Decoder() { return *decoder_; }
+    /// The part of a regular file read so far, 0 to 1; nothing for a stream.
+    std::optional<double> Done() const;
+    /// The system's error of a failed read of the list; empty while none failed.
+    std::error_code ReadError() const { return readError_; }
+
+private:
+    ListInput() = default;
+    /// Reads raw bytes from the list, ending early when a stop signal came.
+    std::ptrdiff_t ReadRaw(char* out, std::size_t size);
+    /// Why the last read or seek of the list failed.
+    std::string ReadErrorText() const;
+
+    int fd_ = -1;
+    bool ownFd_ = false;
+    std::int64_t size_ = -1;
+    std::error_code readError_;
+    std::unique_ptr<ListDecoder> decoder_;
+    crt::Stream* stream_ = nullptr;
+};
+
+} // namespace cli
