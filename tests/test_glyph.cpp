@@ -401,8 +401,9 @@ TEST_F(GlyphSurfaceFixture, TheSameCharacterTwiceGivesTheSameFile)
 TEST_F(GlyphSurfaceFixture, VerticalFacesGiveTheGlyphTurned)
 {
     // Horizontal: the crop is the ink's columns over the cell height. Vertical: the cell
-    // is turned counter-clockwise, so the crop's height is the advance (tmMaxCharWidth)
-    // and its columns are the horizontal ink's rows, top row leftmost.
+    // is turned counter-clockwise, so the crop's height is tmMaxCharWidth (the face's
+    // bounding box width, 47 at 32 pixels) and its columns are the horizontal ink's rows,
+    // top row leftmost.
     UseFont("IPAGothic", -32);
     const auto horizontal = Capture("\x95\x5c");
     ASSERT_TRUE(horizontal && horizontal->crop);
@@ -419,7 +420,7 @@ TEST_F(GlyphSurfaceFixture, VerticalFacesGiveTheGlyphTurned)
     const auto vertical = Capture("\x95\x5c");
     ASSERT_TRUE(vertical && vertical->crop);
     EXPECT_EQ(vertical->crop->height, vertical->metrics.tmMaxCharWidth);
-    EXPECT_EQ(vertical->crop->height, 32);
+    EXPECT_EQ(vertical->crop->height, 47);
     EXPECT_EQ(vertical->crop->left, topInk);
     EXPECT_EQ(vertical->crop->width, bottomInk - topInk + 1);
 }

@@ -24,7 +24,8 @@ int TFont::Size() const
 }
 
 TFont::TFont(const TFont& other)
-    : name_(other.name_), height_(other.height_), style_(other.style_), charset_(other.charset_), color_(other.color_)
+    : name_(other.name_), height_(other.height_), style_(other.style_), charset_(other.charset_), quality_(other.quality_),
+      color_(other.color_)
 {
 }
 
@@ -70,6 +71,12 @@ void TFont::SetCharset(BYTE charset)
     Changed();
 }
 
+void TFont::SetQuality(TFontQuality quality)
+{
+    quality_ = quality;
+    Changed();
+}
+
 void TFont::SetColor(TColor color)
 {
     color_ = color;
@@ -82,6 +89,7 @@ void TFont::Assign(const TFont& other)
     height_ = other.height_;
     style_ = other.style_;
     charset_ = other.charset_;
+    quality_ = other.quality_;
     color_ = other.color_;
     Changed();
 }
@@ -106,7 +114,12 @@ HFONT TFont::Handle()
         lf.lfUnderline = (style_ & fsUnderline) ? 1 : 0;
         lf.lfStrikeOut = (style_ & fsStrikeOut) ? 1 : 0;
         lf.lfCharSet = charset_;
-        lf.lfQuality = DEFAULT_QUALITY;
+        switch (quality_) {
+        case fqDefault: lf.lfQuality = DEFAULT_QUALITY; break;
+        case fqNonAntialiased: lf.lfQuality = NONANTIALIASED_QUALITY; break;
+        case fqAntialiased: lf.lfQuality = ANTIALIASED_QUALITY; break;
+        case fqDesktop: lf.lfQuality = DESKTOP_QUALITY; break;
+        }
         // The face name is cut to the room LOGFONTA has, never inside a UTF-8 sequence.
         std::size_t length = std::min<std::size_t>(name_.size(), LF_FACESIZE - 1);
         while (length > 0 && length < name_.size() && (static_cast<unsigned char>(name_[length]) & 0xC0) == 0x80)
