@@ -275,12 +275,11 @@ Smoothing SmoothingOf(BYTE quality)
 }
 
 /// Pins what FREETYPE_PROPERTIES could otherwise change, so that every process draws the
-/// same pixels: TrueType instructions run in the classic (v35) interpreter, which hints
-/// in both directions as GDI's rasteriser does; CFF hints go through Adobe's engine
-/// without stem darkening. False when this FreeType lacks the classic interpreter.
-bool PinRasteriser(FT_Library library)
+/// same pixels: the TrueType interpreter that the settings name, and CFF hints through
+/// Adobe's engine without stem darkening. False when this FreeType lacks that interpreter.
+bool PinRasteriser(FT_Library library, const RenderSettings& settings)
 {
-    FT_UInt interpreter = TT_INTERPRETER_VERSION_35;
+    FT_UInt interpreter = settings.interpreter;
     if (FT_Property_Set(library, "truetype", "interpreter-version", &interpreter) != 0)
         return false;
     FT_UInt engine = FT_HINTING_ADOBE;
@@ -478,20 +477,17 @@ std::unique_ptr<RealizedFont> RealizedFont::Realize(const FontRequest& request)
     auto impl = std::make_unique<Impl>();
     impl->vertical = !request.faceName.empty() && request.faceName.front() == '@';
     const std::string family = SubstituteFaceName(impl->vertical ? std::string_view(request.faceName).substr(1) : std::string_view(request.faceName));
-    if (FT_Init_FreeType(&impl->library) != 0 || !PinRasteriser(impl->library))
+    if (FT_Init_FreeType(&impl->library) != 0)
         return nullptr;
 
     FcPattern* match = MatchFace(family, request, std::abs(static_cast<double>(request.height)));
     if (match == nullptr)
         return nullptr;
-    bool ok = impl->Open(match);
+    const bool opened = impl->Open(match);
     FcPatternDestroy(match);
-    if (ok) {
-        impl->emHeight = impl->EmHeightFor(request.height);
-        ok = FT_Set_Pixel_Sizes(impl->face, 0, static_cast<FT_UInt>(impl->emHeight)) == 0;
-    }
-    if (!ok)
+    if (!opened)
         return nullptr;
+    impl->emHeight = impl->EmHeightFor(request.height);
 
     RenderRequest render;
     render.smoothing = SmoothingOf(request.quality);
@@ -506,6 +502,10 @@ std::unique_ptr<RealizedFont> RealizedFont::Realize(const FontRequest& request)
         FcPatternDestroy(atEm);
     }
     impl->settings = SettingsFor(TraitsOf(impl->face, impl->emHeight), impl->emHeight, render);
+    // The interpreter is chosen before the size is set, so that the face's instructions
+    // for the size run in it.
+    if (!PinRasteriser(impl->library, impl->settings) || FT_Set_Pixel_Sizes(impl->face, 0, static_cast<FT_UInt>(impl->emHeight)) != 0)
+        return nullptr;
     impl->Measure();
     if (impl->vertical)
         impl->PrepareVerticalForms(LanguageOfCharset(request.charset));

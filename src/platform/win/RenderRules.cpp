@@ -21,6 +21,7 @@ constexpr int kNoGaspDefault = FT_GASP_DO_GRIDFIT | FT_GASP_DO_GRAY;
 RenderSettings GdiSettings(const FaceTraits& traits, int emHeight, const RenderRequest& request)
 {
     RenderSettings s;
+    s.interpreter = 35;
     const int gasp = traits.gasp == FT_GASP_NO_TABLE ? kNoGaspDefault : traits.gasp;
 
     // Smoothing: the gasp table's DOGRAY bit for the size, unless the font asks for
@@ -33,7 +34,7 @@ RenderSettings GdiSettings(const FaceTraits& traits, int emHeight, const RenderR
 
     // Grid-fitting: the gasp table's GRIDFIT bit, whatever the smoothing. The face's own
     // hints run, never FreeType's auto-hinter: TrueType instructions in the classic (v35)
-    // interpreter that RealizedFont selects, CFF and Type 1 hints in their own hinters.
+    // interpreter, CFF and Type 1 hints in their own hinters.
     // TrueType outlines without instructions are drawn as they are scaled.
     const bool gridFit = (gasp & FT_GASP_DO_GRIDFIT) != 0 && traits.outlines != FaceTraits::Outlines::TrueTypeWithoutInstructions;
     s.loadFlags = FT_LOAD_NO_AUTOHINT;
@@ -67,6 +68,7 @@ RenderSettings GdiSettings(const FaceTraits& traits, int emHeight, const RenderR
 RenderSettings DesktopSettings(const DesktopChoice& desktop, int emHeight)
 {
     RenderSettings s;
+    s.interpreter = 40;
     s.loadFlags = FT_LOAD_DEFAULT;
     if (!desktop.embeddedBitmap)
         s.loadFlags |= FT_LOAD_NO_BITMAP;

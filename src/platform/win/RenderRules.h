@@ -82,6 +82,10 @@ enum class Emboldening {
 
 /// FreeType's settings for one face at one size.
 struct RenderSettings {
+    /// The TrueType interpreter that runs the face's instructions: 35, the classic one
+    /// that hints in both directions as GDI does, or 40, FreeType's default, which hints
+    /// only vertically, as the desktop draws.
+    unsigned interpreter = 35;
     /// FT_Load_Glyph's flags.
     FT_Int32 loadFlags = FT_LOAD_DEFAULT;
     /// FT_Render_Glyph's mode: FT_RENDER_MODE_MONO for bi-level, FT_RENDER_MODE_NORMAL for grey.
