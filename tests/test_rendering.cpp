@@ -31,13 +31,7 @@ constexpr int kGaspLarge = FT_GASP_DO_GRIDFIT | FT_GASP_DO_GRAY;
 
 FaceTraits Traits(FaceTraits::Outlines outlines, int gasp, bool strike = false, bool bold = false, bool italic = false)
 {
-    FaceTraits t;
-    t.outlines = outlines;
-    t.gasp = gasp;
-    t.strikeAtSize = strike;
-    t.bold = bold;
-    t.italic = italic;
-    return t;
+    return FaceTraits{outlines, gasp, strike, bold, italic};
 }
 
 RenderRequest Request(Smoothing smoothing = Smoothing::Auto, int weight = 400, bool italic = false)
