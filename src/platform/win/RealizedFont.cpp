@@ -380,26 +380,25 @@ struct RealizedFont::Impl {
     }
 
     /// Loads `glyph` into the face's slot with `loadFlags`, then makes the simulated bold
-    /// and italic that the settings ask for.
+    /// and italic that the settings ask for: GDI emboldens the hinted outline before it
+    /// shears it, the desktop shears before FreeType emboldens.
     bool Load(FT_UInt glyph, FT_Int32 loadFlags)
     {
         if (FT_Load_Glyph(face, glyph, loadFlags) != 0)
             return false;
         FT_GlyphSlot slot = face->glyph;
-        switch (settings.embolden) {
-        case Emboldening::None: break;
-        case Emboldening::FreeType: FT_GlyphSlot_Embolden(slot); break;
-        case Emboldening::Gdi:
+        if (settings.embolden == Emboldening::Gdi) {
             if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
                 FT_Outline_Embolden(&slot->outline, settings.emboldenStrength);
             } else if (slot->format == FT_GLYPH_FORMAT_BITMAP && FT_GlyphSlot_Own_Bitmap(slot) == 0) {
                 // A strike's bitmap grows by one pixel to the right.
                 FT_Bitmap_Embolden(library, &slot->bitmap, 64, 0);
             }
-            break;
         }
         if (settings.slant && slot->format == FT_GLYPH_FORMAT_OUTLINE)
             FT_Outline_Transform(&slot->outline, &*settings.slant);
+        if (settings.embolden == Emboldening::FreeType)
+            FT_GlyphSlot_Embolden(slot);
         return true;
     }
 
@@ -409,8 +408,7 @@ struct RealizedFont::Impl {
         return static_cast<int>((face->glyph->advance.x + 32) >> 6) + (settings.embolden == Emboldening::Gdi ? 1 : 0);
     }
 
-    /// Loads and renders `glyph` with `loadFlags` into `image`, its coverage placed in a
-    /// cell of `cellWidth`.
+    /// Loads and renders `glyph` with `loadFlags` into `image`, placed in its cell.
     bool Draw(FT_UInt glyph, FT_Int32 loadFlags, GlyphImage& image)
     {
         if (!Load(glyph, loadFlags))
