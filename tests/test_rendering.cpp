@@ -10,6 +10,7 @@
 #include FT_GASP_H
 
 #include <algorithm>
+#include <fontconfig/fontconfig.h>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -319,6 +320,80 @@ TEST_F(Rendering, MaxCharWidthIsTheWidestInkTheFaceCanHave)
         DeleteObject(font);
     }
     DeleteDC(dc);
+}
+
+namespace {
+
+/// The tests' own font (tests/data/fonts/make-strike-font) for the rules no installed font
+/// shows: it has no gasp table and carries a bitmap strike at 12 pixels per em for "A",
+/// a checkerboard where the outline is a square. "B" is a triangle, outline only.
+class StrikeFont : public Rendering {
+protected:
+    static constexpr const char* kFace = "Inkcast Strike Test";
+
+    void SetUp() override
+    {
+        Rendering::SetUp();
+        const std::string file = std::string(INKCAST_TEST_DATA) + "/fonts/InkcastStrike.ttf";
+        ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str())));
+    }
+
+    static GlyphImage Draw(char32_t c, int pixels, int weight = 400, bool italic = false)
+    {
+        FontRequest request;
+        request.faceName = kFace;
+        request.height = -pixels;
+        request.weight = weight;
+        request.italic = italic;
+        request.charset = ANSI_CHARSET;
+        const auto font = RealizedFont::Realize(request);
+        GlyphImage image;
+        EXPECT_TRUE(font != nullptr && fs::path(font->FilePath()).filename() == "InkcastStrike.ttf");
+        if (font != nullptr) {
+            EXPECT_TRUE(font->Render(c, false, image));
+        }
+        return image;
+    }
+
+    /// Whether `image` is the strike's checkerboard, 8 × 8 pixels.
+    static bool IsCheckerboard(const GlyphImage& image)
+    {
+        if (image.width != 8 || image.height != 8)
+            return false;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                if (image.coverage[static_cast<std::size_t>(y * 8 + x)] != (((x + y) % 2 == 0) ? 255 : 0))
+                    return false;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(StrikeFont, EmbeddedBitmapsAreUsedAtTheSizesTheFaceCarriesThem)
+{
+    EXPECT_TRUE(IsCheckerboard(Draw(U'A', 12)));
+    // Its top row 8 pixels above the baseline, which lies 9 pixels down the cell (800 of
+    // 1024 units of ascent at 12 pixels).
+    EXPECT_EQ(Draw(U'A', 12).top, 1);
+    EXPECT_FALSE(IsCheckerboard(Draw(U'A', 13)));
+    EXPECT_FALSE(IsCheckerboard(Draw(U'A', 11)));
+    // Simulated italic cannot shear a strike: the outline is drawn. Simulated bold
+    // widens the strike by a pixel, still bi-level.
+    EXPECT_FALSE(IsCheckerboard(Draw(U'A', 12, 400, true)));
+    const GlyphImage bold = Draw(U'A', 12, 700);
+    EXPECT_EQ(bold.width, 9);
+    EXPECT_EQ(Inks(bold), std::set<int>{255});
+}
+
+TEST_F(StrikeFont, AFaceWithoutAGaspTableIsGreyAtEverySize)
+{
+    const std::set<int> greys = GdiGreys();
+    for (int pixels : {8, 12, 16, 32}) {
+        const std::set<int> inks = Inks(Draw(U'B', pixels));
+        EXPECT_TRUE(std::includes(greys.begin(), greys.end(), inks.begin(), inks.end())) << pixels;
+        EXPECT_GT(inks.size(), 2u) << pixels;
+    }
 }
 
 TEST(CreateFont, QualitiesThatAreNotSupportedAreRefused)
