@@ -1,43 +1,16 @@
-#include "TempDir.h"
+#include "ExportRun.h"
 #include "Unprivileged.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <map>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-/// Runs inkcast-export with `args` (already quoted for the shell).
-Result Export(const std::string& args)
-{
-    TempDir io;
-    const std::string command = std::string("'") + INKCAST_EXPORT + "' " + args + " >'" + (io / "out") + "' 2>'"
-        + (io / "err") + "' </dev/null";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(io / "out"), ReadBytes(io / "err")};
-}
-
-std::string Q(const std::string& s) { return "'" + s + "'"; }
-
-std::map<std::string, std::string> FilesIn(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::directory_iterator(folder))
-        files[e.path().filename().string()] = ReadBytes(e.path().string());
-    return files;
-}
+using Result = ExportResult;
 
 const std::string kCp932List = "\x82\xA0\nA\n\x95\x5C\n:\n";
 

@@ -143,12 +143,14 @@ TEST_F(Gdi, FontsRealiseToTheSubstitutedFaceFiles)
 
 TEST_F(Gdi, MetricsComeFromTheWindowsAscentAndDescent)
 {
-    // IPAGothic: 2048 units to the em, usWinAscent 1802, usWinDescent 401, widest advance
-    // 2048. A positive height is the cell height; 34 gives the em height 32.
+    // IPAGothic: 2048 units to the em, usWinAscent 1802, usWinDescent 401, xAvgCharWidth
+    // 1024, bounding box from x -932 to 2048 (2980 units wide, the largest ink width GDI
+    // reports as tmMaxCharWidth). A positive height is the cell height; 34 gives the em
+    // height 32.
     struct Case {
         LONG height;
-        LONG ascent, descent, maxWidth;
-    } const cases[] = {{-16, 14, 3, 16}, {-32, 28, 6, 32}, {34, 28, 6, 32}, {-96, 84, 19, 96}};
+        LONG ascent, descent, maxWidth, aveWidth;
+    } const cases[] = {{-16, 14, 3, 23, 8}, {-32, 28, 6, 47, 16}, {34, 28, 6, 47, 16}, {-96, 84, 19, 140, 48}};
     Surface surface(4, 4);
     for (const Case& c : cases) {
         SelectedFont font(surface.Dc(), LogFont("IPAGothic", c.height));
@@ -158,7 +160,7 @@ TEST_F(Gdi, MetricsComeFromTheWindowsAscentAndDescent)
         EXPECT_EQ(tm.tmHeight, c.ascent + c.descent) << c.height;
         EXPECT_EQ(tm.tmInternalLeading, tm.tmHeight - std::abs(c.height < 0 ? c.height : 32)) << c.height;
         EXPECT_EQ(tm.tmMaxCharWidth, c.maxWidth) << c.height;
-        EXPECT_EQ(tm.tmAveCharWidth, c.maxWidth / 2) << c.height;
+        EXPECT_EQ(tm.tmAveCharWidth, c.aveWidth) << c.height;
     }
 }
 

@@ -387,7 +387,7 @@ TEST_F(GlyphExport, OutputsTakeDrawnGlyphsAndMissingOnesCanBePassedOver)
     const GlyphReport a = Export("a", recorder, settings);
     EXPECT_EQ(a.outcome, GlyphOutcome::NoName);
     EXPECT_FALSE(a.missing);
-    EXPECT_EQ(a.advance, 10);
+    EXPECT_EQ(a.advance, 9);
     // DejaVu Sans has no kana: あ is drawn as its missing-glyph box.
     const GlyphReport lacking = Export("\x82\xA0", recorder, settings);
     EXPECT_TRUE(lacking.missing);
@@ -456,8 +456,9 @@ TEST_F(GlyphExport, TheSameCharacterTwiceGivesTheSameFile)
 TEST_F(GlyphExport, VerticalFacesGiveTheGlyphTurned)
 {
     // Horizontal: the crop is the ink's columns over the cell height. Vertical: the cell
-    // is turned counter-clockwise, so the crop's height is the advance (tmMaxCharWidth)
-    // and its columns are the horizontal ink's rows, top row leftmost.
+    // is turned counter-clockwise, so the crop's height is tmMaxCharWidth (the face's
+    // bounding box width, 47 at 32 pixels) and its columns are the horizontal ink's rows,
+    // top row leftmost.
     UseFont("IPAGothic", -32);
     const GlyphReport horizontal = Capture("\x95\x5c");
     ASSERT_TRUE(horizontal.crop);
@@ -474,7 +475,7 @@ TEST_F(GlyphExport, VerticalFacesGiveTheGlyphTurned)
     const GlyphReport vertical = Capture("\x95\x5c");
     ASSERT_TRUE(vertical.crop);
     EXPECT_EQ(vertical.crop->height, vertical.metrics.tmMaxCharWidth);
-    EXPECT_EQ(vertical.crop->height, 32);
+    EXPECT_EQ(vertical.crop->height, 47);
     EXPECT_EQ(vertical.crop->left, topInk);
     EXPECT_EQ(vertical.crop->width, bottomInk - topInk + 1);
 }

@@ -128,6 +128,10 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
         font.SetSize(config.size);
     font.SetStyle((config.bold ? TFontStyles {fsBold} : 0u) | (config.italic ? TFontStyles {fsItalic} : 0u));
     font.SetCharset(SHIFTJIS_CHARSET);
+    font.SetQuality(config.render == "desktop" ? fqDesktop
+                        : config.antialias == "on" ? fqAntialiased
+                        : config.antialias == "off" ? fqNonAntialiased
+                                                    : fqDefault);
     const bool vertical = IsVerticalFaceName(config.face);
 
     OffscreenSurface surface(engine::kSurfaceWidth, engine::kSurfaceHeight);

@@ -27,6 +27,16 @@ ParseResult ParseCommandLine(int argc, char** argv)
         ->excludes(size);
     app.add_flag("--bold", c.bold, "bold style");
     app.add_flag("--italic", c.italic, "italic style");
+    auto* antialias = app.add_option("--antialias", c.antialias,
+                                     "grey smoothing: auto (the face's gasp table decides size by size, as\n"
+                                     "Windows does), on (grey at every size) or off (black and white)")
+                          ->check(CLI::IsMember({"auto", "on", "off"}))
+                          ->capture_default_str();
+    app.add_option("--render", c.render,
+                   "gdi: drawn by the rules of Windows GDI, the same on every machine; desktop:\n"
+                   "as this desktop's fontconfig settings draw (then --antialias stays auto)")
+        ->check(CLI::IsMember({"gdi", "desktop"}))
+        ->capture_default_str();
     app.add_flag("-a,--all-characters", c.allCharacters,
                  "every non-blank character of the file (default: the first of each line)");
     app.add_option("--encoding", c.encoding,
@@ -57,6 +67,10 @@ ParseResult ParseCommandLine(int argc, char** argv)
         app.parse(argc, argv);
         if (!c.listFonts && c.list.empty())
             throw CLI::RequiredError("LIST");
+        if (c.render == "desktop" && c.antialias != "auto")
+            throw CLI::ValidationError(antialias->get_name(),
+                                       "--render desktop follows the desktop's own antialias setting; "
+                                       "leave out --antialias or use --render gdi");
     } catch (const CLI::ParseError& e) {
         const int status = app.exit(e);
         if (status != 0)

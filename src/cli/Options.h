@@ -23,6 +23,8 @@ struct Config {
     int pixels = 0;             ///< character height in pixels; 0: use size
     bool bold = false;
     bool italic = false;
+    std::string antialias = "auto"; ///< auto (the face's gasp table decides), on or off
+    std::string render = "gdi";     ///< gdi (GDI's rules) or desktop (fontconfig's settings)
     bool allCharacters = false; ///< every non-blank character, not the first of each line
     std::string encoding = "auto";
     bool dryRun = false;

@@ -26,7 +26,8 @@ int TFont::Size() const
 }
 
 TFont::TFont(const TFont& other)
-    : name_(other.name_), height_(other.height_), style_(other.style_), charset_(other.charset_), color_(other.color_)
+    : name_(other.name_), height_(other.height_), style_(other.style_), charset_(other.charset_), quality_(other.quality_),
+      color_(other.color_)
 {
 }
 
@@ -72,6 +73,12 @@ void TFont::SetCharset(BYTE charset)
     Changed();
 }
 
+void TFont::SetQuality(TFontQuality quality)
+{
+    quality_ = quality;
+    Changed();
+}
+
 void TFont::SetColor(TColor color)
 {
     color_ = color;
@@ -84,6 +91,7 @@ void TFont::Assign(const TFont& other)
     height_ = other.height_;
     style_ = other.style_;
     charset_ = other.charset_;
+    quality_ = other.quality_;
     color_ = other.color_;
     Changed();
 }
@@ -108,7 +116,12 @@ HFONT TFont::Handle()
         lf.lfUnderline = (style_ & fsUnderline) ? 1 : 0;
         lf.lfStrikeOut = (style_ & fsStrikeOut) ? 1 : 0;
         lf.lfCharSet = charset_;
-        lf.lfQuality = DEFAULT_QUALITY;
+        switch (quality_) {
+        case fqDefault: lf.lfQuality = DEFAULT_QUALITY; break;
+        case fqNonAntialiased: lf.lfQuality = NONANTIALIASED_QUALITY; break;
+        case fqAntialiased: lf.lfQuality = ANTIALIASED_QUALITY; break;
+        case fqDesktop: lf.lfQuality = DESKTOP_QUALITY; break;
+        }
         // Never a cut name: a font under a name LOGFONTA cannot hold is not made at all.
         const std::optional<std::string> face = LogFontFaceName(name_);
         if (!face)

@@ -24,8 +24,21 @@ COLORREF ColorToRGB(TColor color);
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = unsigned;
 
-/// TFont: face name, height, style, character set and colour of a font, and the GDI
-/// font made from them.
+/// TFontQuality: how a font's glyphs are smoothed, as LOGFONTA's lfQuality carries it.
+enum class TFontQuality {
+    /// The face's gasp table decides, size by size (DEFAULT_QUALITY).
+    fqDefault,
+    /// Bi-level at every size (NONANTIALIASED_QUALITY).
+    fqNonAntialiased,
+    /// Grey at every size (ANTIALIASED_QUALITY).
+    fqAntialiased,
+    /// This layer's own: as the desktop's fontconfig settings draw (DESKTOP_QUALITY).
+    fqDesktop,
+};
+using enum TFontQuality;
+
+/// TFont: face name, height, style, character set, quality and colour of a font, and
+/// the GDI font made from them.
 class TFont {
 public:
     /// The resolution that sizes in points are converted at: the layout resolution.
@@ -56,14 +69,17 @@ public:
     BYTE Charset() const { return charset_; }
     void SetCharset(BYTE charset);
 
+    TFontQuality Quality() const { return quality_; }
+    void SetQuality(TFontQuality quality);
+
     TColor Color() const { return color_; }
     void SetColor(TColor color);
 
     /// Assign: takes over every property of `other`.
     void Assign(const TFont& other);
 
-    /// Handle: the GDI font of Name, Height, Style and Charset, made on first use and
-    /// made anew after any of them changes; LOGFONTA holds the face's name in the ANSI
+    /// Handle: the GDI font of Name, Height, Style, Charset and Quality, made on first use
+    /// and made anew after any of them changes; LOGFONTA holds the face's name in the ANSI
     /// code page (LogFontFaceName). Null when GDI refuses the font (underline and
     /// strike-out are not supported) or the name cannot be held in LOGFONTA.
     HFONT Handle();
@@ -80,6 +96,7 @@ private:
     int height_ = -12;
     TFontStyles style_ = 0;
     BYTE charset_ = DEFAULT_CHARSET;
+    TFontQuality quality_ = fqDefault;
     TColor color_ = clWindowText;
     HFONT handle_ = nullptr;
     std::function<void()> onChange_;

@@ -73,6 +73,7 @@ struct Font : Object {
             request.weight = logFont.lfWeight;
             request.italic = logFont.lfItalic != 0;
             request.charset = logFont.lfCharSet;
+            request.quality = logFont.lfQuality;
             realized = RealizedFont::Realize(request);
             failed = !realized;
         }
@@ -465,8 +466,15 @@ HPEN CreatePen(int style, int width, COLORREF color)
 HFONT CreateFontIndirectA(const LOGFONTA* logFont)
 {
     if (logFont == nullptr || logFont->lfHeight == 0 || logFont->lfWidth != 0 || logFont->lfEscapement != 0 || logFont->lfOrientation != 0 ||
-        logFont->lfUnderline != 0 || logFont->lfStrikeOut != 0 || logFont->lfQuality != DEFAULT_QUALITY)
+        logFont->lfUnderline != 0 || logFont->lfStrikeOut != 0)
         return nullptr;
+    switch (logFont->lfQuality) {
+    case DEFAULT_QUALITY:
+    case NONANTIALIASED_QUALITY:
+    case ANTIALIASED_QUALITY:
+    case DESKTOP_QUALITY: break;
+    default: return nullptr;
+    }
     Object* font = new Font(*logFont);
     return HandleOf<HFONT>(font);
 }

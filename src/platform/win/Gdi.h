@@ -3,8 +3,9 @@
 /// default palette. A memory device context owns a bitmap of 32-bit pixels held as
 /// 0x00BBGGRR; a window device context stands for the screen and carries only its
 /// pixel format, since the window layer draws the windows. Fonts are realised from the
-/// face that their name resolves to (FontCatalog.h) and rasterised with FreeType
-/// (RealizedFont.h). As on Windows, LOGFONTA's face name is in the ANSI code page.
+/// face that their name resolves to (FontCatalog.h) and rasterised with FreeType by GDI's
+/// rules (RealizedFont.h, RenderRules.h). As on Windows, LOGFONTA's face name is in the
+/// ANSI code page.
 ///
 /// Handles are plain pointers to the objects behind them: a handle must not be used
 /// after DeleteObject or DeleteDC has released it.
@@ -69,8 +70,17 @@ struct SIZE {
     LONG cy;
 };
 
-/// Output quality of a font: only the default is supported, since fontconfig decides.
+/// Output quality of a font (LOGFONTA's lfQuality): how its glyphs are smoothed.
+/// DEFAULT_QUALITY: the face's gasp table decides, size by size, between grey and bi-level.
 constexpr BYTE DEFAULT_QUALITY = 0;
+/// NONANTIALIASED_QUALITY: bi-level (black and white) glyphs at every size.
+constexpr BYTE NONANTIALIASED_QUALITY = 3;
+/// ANTIALIASED_QUALITY: grey glyphs at every size.
+constexpr BYTE ANTIALIASED_QUALITY = 4;
+/// DESKTOP_QUALITY, this layer's own: glyphs drawn as the desktop's fontconfig settings
+/// say (antialias, hinting, hint style, auto-hinter, embedded bitmaps, synthetic bold and
+/// oblique) rather than by GDI's rules.
+constexpr BYTE DESKTOP_QUALITY = 0x40;
 
 /// Room for a face name in LOGFONTA, its terminating NUL included.
 constexpr int LF_FACESIZE = 32;
@@ -153,7 +163,7 @@ HPEN CreatePen(int style, int width, COLORREF color);
 /// whose face name does not convert from the ANSI code page is never realised. Heights follow GDI: negative is the character (em) height,
 /// positive the cell height. Null for what this layer does not support: a zero height,
 /// a width, escapement or orientation, underline, strike-out, or a quality other than
-/// the default.
+/// the four above.
 HFONT CreateFontIndirectA(const LOGFONTA* logFont);
 
 /// GetStockObject: one of the stock objects above; null for another index.
@@ -226,7 +236,9 @@ COLORREF GetPixel(HDC dc, int x, int y);
 
 /// GetTextMetricsA: the metrics of the font selected into `dc`. tmAscent and tmDescent
 /// come from the font's Windows metrics (OS/2 usWinAscent and usWinDescent, else hhea),
-/// tmHeight is their sum, tmMaxCharWidth the largest advance. FALSE when the font
+/// tmHeight is their sum, tmMaxCharWidth the largest ink width the face can have (its
+/// bounding box's width, head xMax - xMin), as GDI reports it for TrueType faces;
+/// simulated bold adds a pixel to tmAveCharWidth and tmMaxCharWidth. FALSE when the font
 /// cannot be realised.
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 

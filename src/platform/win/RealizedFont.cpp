@@ -3,6 +3,8 @@
 #include "CodePage.h"
 #include "FontCatalog.h"
 #include "FontSubstitution.h"
+#include "Gdi.h"
+#include "RenderRules.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -10,9 +12,13 @@
 #include FT_ADVANCES_H
 #include FT_BITMAP_H
 #include FT_DRIVER_H
+#include FT_FONT_FORMATS_H
+#include FT_GASP_H
 #include FT_MODULE_H
+#include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 #include <hb-ft.h>
 #include <hb.h>
 
@@ -20,12 +26,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 namespace {
 
 /// Asks fontconfig for the face of `family` at `pixelSize`; the answer carries the
-/// rendering settings for that face and size. Null when there is none. Which file draws
-/// the face is ResolveFaceFile's answer, not this one's.
+/// desktop's rendering settings for that face and size. Null when there is none. Which
+/// file draws the face is ResolveFaceFile's answer, not this one's.
 FcPattern* MatchFace(const std::string& family, const FontRequest& request, double pixelSize)
 {
     FcPattern* pattern = FcPatternCreate();
@@ -45,12 +53,6 @@ FcPattern* MatchFace(const std::string& family, const FontRequest& request, doub
     }
     FcPatternDestroy(pattern);
     return match;
-}
-
-bool BoolOf(FcPattern* match, const char* object, bool fallback)
-{
-    FcBool value;
-    return FcPatternGetBool(match, object, 0, &value) == FcResultMatch ? value != FcFalse : fallback;
 }
 
 /// The Windows line metrics of a face in font units: ascent and descent (OS/2
@@ -82,8 +84,9 @@ LineUnits LineUnitsOf(FT_Face face)
     return units;
 }
 
-/// The coverage of a rendered FreeType bitmap, 0 to 255, row by row from the top.
-bool CopyCoverage(FT_Library library, const FT_Bitmap& bitmap, GlyphImage& image)
+/// The coverage of a rendered FreeType bitmap, 0 to 255, row by row from the top. With
+/// GDI's 17 grey levels every value is cut to its level and given that level's grey.
+bool CopyCoverage(FT_Library library, const FT_Bitmap& bitmap, int greyLevels, GlyphImage& image)
 {
     image.width = static_cast<int>(bitmap.width);
     image.height = static_cast<int>(bitmap.rows);
@@ -100,24 +103,67 @@ bool CopyCoverage(FT_Library library, const FT_Bitmap& bitmap, GlyphImage& image
         }
         source = &gray;
     }
+    const int levels = source->pixel_mode == FT_PIXEL_MODE_MONO ? 2 : std::max(2, static_cast<int>(source->num_grays));
+    std::uint8_t value[256];
+    for (int v = 0; v < 256; ++v) {
+        const int coverage = v >= levels ? 255 : v * 255 / (levels - 1);
+        value[v] = static_cast<std::uint8_t>(greyLevels == kGdiGreyLevels ? GdiGrey(GdiLevel(coverage)) : coverage);
+    }
     // A negative pitch means the rows are stored bottom row first.
     const long pitch = source->pitch;
     const unsigned char* top = source->buffer + (pitch < 0 ? -pitch * static_cast<long>(source->rows - 1) : 0);
-    const int levels = source->pixel_mode == FT_PIXEL_MODE_MONO ? 2 : std::max(2, static_cast<int>(source->num_grays));
     for (int y = 0; y < image.height; ++y) {
         const unsigned char* row = top + pitch * y;
         std::uint8_t* out = image.coverage.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
         for (int x = 0; x < image.width; ++x) {
             if (source->pixel_mode == FT_PIXEL_MODE_MONO)
                 out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-            else if (levels == 256)
-                out[x] = row[x];
             else
-                out[x] = static_cast<std::uint8_t>(row[x] * 255 / (levels - 1));
+                out[x] = value[row[x]];
         }
     }
     FT_Bitmap_Done(library, &gray);
     return true;
+}
+
+/// The first and last rows of `image` that hold ink, counted from the cell's top; nothing
+/// for a glyph without ink.
+std::optional<std::pair<int, int>> InkRows(const GlyphImage& image)
+{
+    std::optional<std::pair<int, int>> rows;
+    for (int j = 0; j < image.height; ++j) {
+        const auto* row = image.coverage.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(image.width);
+        if (std::any_of(row, row + image.width, [](std::uint8_t c) { return c != 0; })) {
+            if (!rows)
+                rows.emplace(image.top + j, image.top + j);
+            rows->second = image.top + j;
+        }
+    }
+    return rows;
+}
+
+/// Whether some of the glyph's ink lies in the rows of its cell.
+bool HasInkInCell(const GlyphImage& image)
+{
+    for (int j = std::max(0, -image.top); j < image.height && image.top + j < image.cellHeight; ++j) {
+        const auto* row = image.coverage.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(image.width);
+        if (std::any_of(row, row + image.width, [](std::uint8_t c) { return c != 0; }))
+            return true;
+    }
+    return false;
+}
+
+/// Moves a glyph whose ink lies wholly above or below its cell's rows by the fewest whole
+/// pixels that put its nearest ink row on the cell's edge.
+void MoveInkIntoCell(GlyphImage& image)
+{
+    const auto rows = InkRows(image);
+    if (!rows)
+        return;
+    if (rows->second < 0)
+        image.top -= rows->second;
+    else if (rows->first >= image.cellHeight)
+        image.top -= rows->first - (image.cellHeight - 1);
 }
 
 /// Turns a rendered cell 90 degrees counter-clockwise: the cell's top edge becomes its
@@ -141,6 +187,89 @@ void TurnCounterClockwise(GlyphImage& image)
     image = std::move(turned);
 }
 
+// ---- Rendering settings: what RenderRules needs to know of the face and the request ----
+
+bool BoolOf(FcPattern* match, const char* object, bool fallback)
+{
+    FcBool value;
+    return FcPatternGetBool(match, object, 0, &value) == FcResultMatch ? value != FcFalse : fallback;
+}
+
+/// The desktop's rendering settings in fontconfig's answer for a face and size.
+DesktopChoice DesktopChoiceOf(FcPattern* match)
+{
+    DesktopChoice choice;
+    choice.antialias = BoolOf(match, FC_ANTIALIAS, true);
+    choice.hinting = BoolOf(match, FC_HINTING, true);
+    int hintStyle = FC_HINT_FULL;
+    FcPatternGetInteger(match, FC_HINT_STYLE, 0, &hintStyle);
+    choice.hintStyle = hintStyle == FC_HINT_NONE ? HintStyle::None
+        : hintStyle == FC_HINT_SLIGHT            ? HintStyle::Slight
+        : hintStyle == FC_HINT_MEDIUM            ? HintStyle::Medium
+                                                 : HintStyle::Full;
+    choice.autohint = BoolOf(match, FC_AUTOHINT, false);
+    choice.embeddedBitmap = BoolOf(match, FC_EMBEDDED_BITMAP, true);
+    choice.embolden = BoolOf(match, FC_EMBOLDEN, false);
+    FcMatrix* m = nullptr;
+    if (FcPatternGetMatrix(match, FC_MATRIX, 0, &m) == FcResultMatch && m != nullptr) {
+        choice.matrix = FT_Matrix{static_cast<FT_Fixed>(std::lround(m->xx * 65536.0)), static_cast<FT_Fixed>(std::lround(m->xy * 65536.0)),
+                                  static_cast<FT_Fixed>(std::lround(m->yx * 65536.0)), static_cast<FT_Fixed>(std::lround(m->yy * 65536.0))};
+    }
+    return choice;
+}
+
+/// Whether the face has the sfnt table `tag`.
+bool HasTable(FT_Face face, FT_ULong tag)
+{
+    FT_ULong length = 0;
+    return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 && length > 0;
+}
+
+/// What the face offers at `emHeight` that the rendering rules look at.
+FaceTraits TraitsOf(FT_Face face, int emHeight)
+{
+    FaceTraits traits;
+    if (std::string_view(FT_Get_Font_Format(face)) == "TrueType") {
+        const auto* maxp = static_cast<const TT_MaxProfile*>(FT_Get_Sfnt_Table(face, FT_SFNT_MAXP));
+        const bool instructed = HasTable(face, TTAG_fpgm) || HasTable(face, TTAG_prep) || (maxp != nullptr && maxp->maxSizeOfInstructions > 0);
+        traits.outlines = instructed ? FaceTraits::Outlines::TrueType : FaceTraits::Outlines::TrueTypeWithoutInstructions;
+    } else {
+        traits.outlines = FaceTraits::Outlines::Other;
+    }
+    traits.gasp = FT_Get_Gasp(face, static_cast<FT_UInt>(emHeight));
+    for (FT_Int i = 0; i < face->num_fixed_sizes; ++i)
+        traits.strikeAtSize = traits.strikeAtSize || (face->available_sizes[i].y_ppem + 32) / 64 == emHeight;
+    traits.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    traits.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    return traits;
+}
+
+/// How LOGFONTA's lfQuality asks for smoothing; the desktop's look is asked for apart.
+Smoothing SmoothingOf(BYTE quality)
+{
+    switch (quality) {
+    case NONANTIALIASED_QUALITY: return Smoothing::Off;
+    case ANTIALIASED_QUALITY: return Smoothing::On;
+    default: return Smoothing::Auto;
+    }
+}
+
+/// Pins what FREETYPE_PROPERTIES could otherwise change, so that every process draws the
+/// same pixels: the TrueType interpreter that the settings name, and CFF hints through
+/// Adobe's engine without stem darkening. False when this FreeType lacks that interpreter.
+bool PinRasteriser(FT_Library library, const RenderSettings& settings)
+{
+    FT_UInt interpreter = settings.interpreter;
+    if (FT_Property_Set(library, "truetype", "interpreter-version", &interpreter) != 0)
+        return false;
+    FT_UInt engine = FT_HINTING_ADOBE;
+    FT_Property_Set(library, "cff", "hinting-engine", &engine);
+    FT_Bool noDarkening = 1;
+    for (const char* module : {"autofitter", "cff", "type1", "t1cid"})
+        FT_Property_Set(library, module, "no-stem-darkening", &noDarkening);
+    return true;
+}
+
 } // namespace
 
 struct RealizedFont::Impl {
@@ -148,9 +277,7 @@ struct RealizedFont::Impl {
     FT_Face face = nullptr;
     hb_font_t* layout = nullptr;
     hb_language_t language = HB_LANGUAGE_INVALID;
-    FT_Int32 loadFlags = FT_LOAD_DEFAULT;
-    FT_Render_Mode renderMode = FT_RENDER_MODE_NORMAL;
-    bool embolden = false;
+    RenderSettings settings;
     bool vertical = false;
     int emHeight = 0;
     FontMetrics metrics;
@@ -190,45 +317,9 @@ struct RealizedFont::Impl {
         return static_cast<int>(std::lround(static_cast<double>(units) * emHeight / face->units_per_EM));
     }
 
-    /// Takes the rendering settings from fontconfig's answer.
-    void Configure(FcPattern* match)
-    {
-        const bool antialias = BoolOf(match, FC_ANTIALIAS, true);
-        const bool hinting = BoolOf(match, FC_HINTING, true);
-        int hintStyle = FC_HINT_FULL;
-        FcPatternGetInteger(match, FC_HINT_STYLE, 0, &hintStyle);
-        loadFlags = FT_LOAD_DEFAULT;
-        if (!BoolOf(match, FC_EMBEDDED_BITMAP, true))
-            loadFlags |= FT_LOAD_NO_BITMAP;
-        if (!hinting || hintStyle == FC_HINT_NONE) {
-            loadFlags |= FT_LOAD_NO_HINTING;
-        } else {
-            if (BoolOf(match, FC_AUTOHINT, false))
-                loadFlags |= FT_LOAD_FORCE_AUTOHINT;
-            if (!antialias)
-                loadFlags |= FT_LOAD_TARGET_MONO;
-            else if (hintStyle == FC_HINT_SLIGHT)
-                loadFlags |= FT_LOAD_TARGET_LIGHT;
-            else
-                loadFlags |= FT_LOAD_TARGET_NORMAL;
-        }
-        renderMode = antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
-        embolden = BoolOf(match, FC_EMBOLDEN, false);
-        FcMatrix* slant = nullptr;
-        if (FcPatternGetMatrix(match, FC_MATRIX, 0, &slant) == FcResultMatch && slant != nullptr) {
-            FT_Matrix matrix{static_cast<FT_Fixed>(std::lround(slant->xx * 65536.0)), static_cast<FT_Fixed>(std::lround(slant->xy * 65536.0)),
-                             static_cast<FT_Fixed>(std::lround(slant->yx * 65536.0)), static_cast<FT_Fixed>(std::lround(slant->yy * 65536.0))};
-            FT_Set_Transform(face, &matrix, nullptr);
-        }
-    }
-
-    /// How far FreeType's emboldening widens a glyph, in 26.6 pixels.
-    FT_Pos EmboldenStrength() const
-    {
-        return FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24;
-    }
-
-    /// The cell metrics at the em height, widened by the emboldening where there is one.
+    /// The cell metrics at the em height, as GDI reports them for TrueType faces.
+    /// tmMaxCharWidth is the largest ink width the face can have, its bounding box's
+    /// width (head xMax - xMin); simulated bold adds its pixel to it and to tmAveCharWidth.
     void Measure()
     {
         const LineUnits units = LineUnitsOf(face);
@@ -237,36 +328,73 @@ struct RealizedFont::Impl {
         metrics.height = metrics.ascent + metrics.descent;
         metrics.internalLeading = metrics.height - emHeight;
         metrics.externalLeading = Scale(units.externalGap);
-        const int widen = embolden ? static_cast<int>(std::lround(EmboldenStrength() / 64.0)) : 0;
-        metrics.maxCharWidth = Scale(face->max_advance_width) + widen;
+        const int gain = settings.metricsGain;
+        metrics.maxCharWidth = Scale(face->bbox.xMax - face->bbox.xMin) + gain;
         const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
         if (os2 != nullptr && os2->version != 0xFFFF && os2->xAvgCharWidth > 0) {
-            metrics.aveCharWidth = Scale(os2->xAvgCharWidth) + widen;
+            metrics.aveCharWidth = Scale(os2->xAvgCharWidth) + gain;
         } else {
             FT_Fixed advance = 0;
             const FT_UInt x = FT_Get_Char_Index(face, 'x');
-            metrics.aveCharWidth = (x != 0 && FT_Get_Advance(face, x, FT_LOAD_NO_SCALE, &advance) == 0) ? Scale(advance) + widen : metrics.maxCharWidth;
+            metrics.aveCharWidth = (x != 0 && FT_Get_Advance(face, x, FT_LOAD_NO_SCALE, &advance) == 0) ? Scale(advance) + gain : metrics.maxCharWidth;
         }
     }
 
-    /// Loads the glyph of `codePoint` into the face's slot, its vertical form when
-    /// sideways, emboldened where fontconfig asks for it.
-    bool Load(char32_t codePoint, bool sideways)
+    /// The glyph that draws `codePoint`: its vertical form when sideways.
+    FT_UInt GlyphFor(char32_t codePoint, bool sideways) const
     {
-        FT_UInt glyph = FT_Get_Char_Index(face, codePoint);
         if (sideways) {
             if (const std::optional<FT_UInt> alternate = VerticalGlyph(codePoint))
-                glyph = *alternate;
+                return *alternate;
         }
+        return FT_Get_Char_Index(face, codePoint);
+    }
+
+    /// Loads `glyph` into the face's slot with `loadFlags`, then makes the simulated bold
+    /// and italic that the settings ask for: GDI emboldens the hinted outline before it
+    /// shears it, the desktop shears before FreeType emboldens.
+    bool Load(FT_UInt glyph, FT_Int32 loadFlags)
+    {
         if (FT_Load_Glyph(face, glyph, loadFlags) != 0)
             return false;
-        if (embolden)
-            FT_GlyphSlot_Embolden(face->glyph);
+        FT_GlyphSlot slot = face->glyph;
+        if (settings.embolden == Emboldening::Gdi) {
+            if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+                FT_Outline_Embolden(&slot->outline, settings.emboldenStrength);
+            } else if (slot->format == FT_GLYPH_FORMAT_BITMAP && FT_GlyphSlot_Own_Bitmap(slot) == 0) {
+                // A strike's bitmap grows by one pixel to the right.
+                FT_Bitmap_Embolden(library, &slot->bitmap, 64, 0);
+            }
+        }
+        if (settings.slant && slot->format == FT_GLYPH_FORMAT_OUTLINE)
+            FT_Outline_Transform(&slot->outline, &*settings.slant);
+        if (settings.embolden == Emboldening::FreeType)
+            FT_GlyphSlot_Embolden(slot);
         return true;
     }
 
-    /// The loaded glyph's advance in whole pixels.
-    int Advance() const { return static_cast<int>((face->glyph->advance.x + 32) >> 6); }
+    /// The loaded glyph's advance in whole pixels; GDI's simulated bold adds one.
+    int Advance() const
+    {
+        return static_cast<int>((face->glyph->advance.x + 32) >> 6) + (settings.embolden == Emboldening::Gdi ? 1 : 0);
+    }
+
+    /// Loads and renders `glyph` with `loadFlags` into `image`, placed in its cell.
+    bool Draw(FT_UInt glyph, FT_Int32 loadFlags, GlyphImage& image)
+    {
+        if (!Load(glyph, loadFlags))
+            return false;
+        FT_GlyphSlot slot = face->glyph;
+        if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, settings.renderMode) != 0)
+            return false;
+        if (!CopyCoverage(library, slot->bitmap, settings.greyLevels, image))
+            return false;
+        image.cellWidth = Advance();
+        image.cellHeight = metrics.height;
+        image.left = slot->bitmap_left;
+        image.top = metrics.ascent - slot->bitmap_top;
+        return true;
+    }
 
     /// Prepares the shaping that finds vertical alternates.
     void PrepareVerticalForms(const char* language)
@@ -320,26 +448,29 @@ std::unique_ptr<RealizedFont> RealizedFont::Realize(const FontRequest& request)
     const std::string_view name = HorizontalFaceName(request.faceName);
     if (FT_Init_FreeType(&impl->library) != 0)
         return nullptr;
-    // Pin what FREETYPE_PROPERTIES could otherwise change, so that every process draws
-    // the same pixels.
-    FT_UInt interpreter = TT_INTERPRETER_VERSION_40;
-    FT_Property_Set(impl->library, "truetype", "interpreter-version", &interpreter);
-    FT_Bool noDarkening = 1;
-    for (const char* module : {"autofitter", "cff", "type1", "t1cid"})
-        FT_Property_Set(impl->library, module, "no-stem-darkening", &noDarkening);
 
     const std::optional<FaceFile> file = ResolveFaceFile(name, request.weight, request.italic, request.charset, std::abs(static_cast<double>(request.height)));
-    bool ok = file && impl->Open(*file);
-    if (ok) {
-        impl->emHeight = impl->EmHeightFor(request.height);
-        ok = FT_Set_Pixel_Sizes(impl->face, 0, static_cast<FT_UInt>(impl->emHeight)) == 0;
-    }
-    // The rendering settings depend on the em height, known only now.
-    FcPattern* match = ok ? MatchFace(SubstituteFaceName(name), request, impl->emHeight) : nullptr;
-    if (match == nullptr)
+    if (!file || !impl->Open(*file))
         return nullptr;
-    impl->Configure(match);
-    FcPatternDestroy(match);
+    impl->emHeight = impl->EmHeightFor(request.height);
+
+    RenderRequest render;
+    render.smoothing = SmoothingOf(request.quality);
+    render.weight = request.weight == 0 ? 400 : request.weight;
+    render.italic = request.italic;
+    if (request.quality == DESKTOP_QUALITY) {
+        // The desktop's settings for this face at its em height.
+        FcPattern* atEm = MatchFace(SubstituteFaceName(name), request, impl->emHeight);
+        if (atEm == nullptr)
+            return nullptr;
+        render.desktop = DesktopChoiceOf(atEm);
+        FcPatternDestroy(atEm);
+    }
+    impl->settings = SettingsFor(TraitsOf(impl->face, impl->emHeight), impl->emHeight, render);
+    // The interpreter is chosen before the size is set, so that the face's instructions
+    // for the size run in it.
+    if (!PinRasteriser(impl->library, impl->settings) || FT_Set_Pixel_Sizes(impl->face, 0, static_cast<FT_UInt>(impl->emHeight)) != 0)
+        return nullptr;
     impl->Measure();
     if (impl->vertical)
         impl->PrepareVerticalForms(LanguageOfCharset(request.charset));
@@ -361,24 +492,27 @@ std::optional<int> RealizedFont::CellWidth(char32_t codePoint, bool sideways)
 {
     if (sideways)
         return impl_->metrics.height;
-    if (!impl_->Load(codePoint, false))
+    if (!impl_->Load(impl_->GlyphFor(codePoint, false), impl_->settings.loadFlags))
         return std::nullopt;
     return impl_->Advance();
 }
 
 bool RealizedFont::Render(char32_t codePoint, bool sideways, GlyphImage& image)
 {
-    if (!impl_->Load(codePoint, sideways))
+    const FT_UInt glyph = impl_->GlyphFor(codePoint, sideways);
+    if (!impl_->Draw(glyph, impl_->settings.loadFlags, image))
         return false;
-    FT_GlyphSlot slot = impl_->face->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, impl_->renderMode) != 0)
-        return false;
-    if (!CopyCoverage(impl_->library, slot->bitmap, image))
-        return false;
-    image.cellWidth = impl_->Advance();
-    image.cellHeight = impl_->metrics.height;
-    image.left = slot->bitmap_left;
-    image.top = impl_->metrics.ascent - slot->bitmap_top;
+    if (impl_->settings.mendLostInk && !HasInkInCell(image)) {
+        // The face's hints can leave a thin stroke no ink in its cell (a bar on the
+        // ascent line lifted above the cell, or hinted to no area at all). Such a glyph is
+        // drawn again unhinted with the same smoothing, in the same cell, and if its ink
+        // still lies wholly above or below the cell it is moved to the nearest edge.
+        const int cellWidth = image.cellWidth;
+        if ((impl_->settings.loadFlags & FT_LOAD_NO_HINTING) == 0 && !impl_->Draw(glyph, impl_->settings.loadFlags | FT_LOAD_NO_HINTING, image))
+            return false;
+        image.cellWidth = cellWidth;
+        MoveInkIntoCell(image);
+    }
     if (sideways)
         TurnCounterClockwise(image);
     return true;

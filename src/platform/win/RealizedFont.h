@@ -1,8 +1,10 @@
 #pragma once
 /// A GDI font made real: the face that fontconfig picks for a font request, opened with
-/// FreeType at the request's pixel size and rendered with the antialias, hinting,
-/// embedded-bitmap and synthetic bold and oblique settings that fontconfig gives for that
-/// face and size. FreeType, fontconfig and HarfBuzz stay behind this header.
+/// FreeType at the request's pixel size and rasterised by GDI's rules (RenderRules.h):
+/// the face's gasp table, its own hints in the classic interpreter, its bitmap strikes,
+/// GDI's grey levels and its simulated bold and italic, whatever the desktop's settings.
+/// Only a request for the desktop's look takes fontconfig's rendering settings instead.
+/// FreeType, fontconfig and HarfBuzz stay behind this header.
 ///
 /// Glossary. Em height: the pixel size the face is scaled to. Cell: the box a character
 /// occupies when drawn, its advance wide and ascent + descent high, the baseline at the
@@ -28,6 +30,9 @@ struct FontRequest {
     bool italic = false;
     /// GDI character set; its language picks a face when the name matches none.
     BYTE charset = 1;
+    /// LOGFONTA's lfQuality: DEFAULT_QUALITY (the gasp table decides smoothing),
+    /// NONANTIALIASED_QUALITY, ANTIALIASED_QUALITY, or DESKTOP_QUALITY for the desktop's look.
+    BYTE quality = 0;
 };
 
 /// The font's cell metrics in pixels, as TEXTMETRICA carries them.

@@ -1,0 +1,40 @@
+#pragma once
+// Runs inkcast-export (its path is INKCAST_EXPORT) as a user would, and looks at what it
+// left: its exit status, what it printed and the files in a folder.
+
+#include "TempDir.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+
+struct ExportResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+/// Runs inkcast-export with `args` (already quoted for the shell), with `environment`
+/// (NAME='value' assignments) in front.
+inline ExportResult Export(const std::string& args, const std::string& environment = "")
+{
+    TempDir io;
+    const std::string command = environment + " '" + INKCAST_EXPORT + "' " + args + " >'" + (io / "out") + "' 2>'" + (io / "err")
+        + "' </dev/null";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(io / "out"), ReadBytes(io / "err")};
+}
+
+/// `s` quoted for the shell.
+inline std::string Q(const std::string& s) { return "'" + s + "'"; }
+
+/// Every file of `folder` by name, with its bytes.
+inline std::map<std::string, std::string> FilesIn(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        files[e.path().filename().string()] = ReadBytes(e.path().string());
+    return files;
+}
