@@ -30,7 +30,7 @@ TEST(ListText, EveryEncodingArrivesAsTheSameAnsiBytes)
     };
     for (const auto& c : cases) {
         std::string error;
-        auto text = cli::DecodeList(c.raw, c.encoding, error);
+        auto text = engine::DecodeList(c.raw, c.encoding, error);
         ASSERT_TRUE(text) << c.name << ": " << error;
         EXPECT_EQ(text->ansi, kCp932) << c.name;
         EXPECT_EQ(text->encoding, c.used) << c.name;
@@ -41,7 +41,7 @@ TEST(ListText, EveryEncodingArrivesAsTheSameAnsiBytes)
 TEST(ListText, AsciiStaysAnsiUnderAuto)
 {
     std::string error;
-    auto text = cli::DecodeList("abc\n", "auto", error);
+    auto text = engine::DecodeList("abc\n", "auto", error);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->encoding, "ansi");
 }
@@ -50,7 +50,7 @@ TEST(ListText, CharactersTheCodePageCannotHoldAreReportedWithTheirPlace)
 {
     SetAnsiCodePage(932);
     std::string error;
-    auto text = cli::DecodeList("a€b\nxy😀\n", "utf-8", error);
+    auto text = engine::DecodeList("a€b\nxy😀\n", "utf-8", error);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->ansi, "ab\nxy\n");
     ASSERT_EQ(text->dropped.size(), 2u);
@@ -77,7 +77,7 @@ TEST(ListText, BadInputIsRefusedWithAReason)
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_FALSE(cli::DecodeList(c.raw, c.encoding, error)) << c.encoding;
+        EXPECT_FALSE(engine::DecodeList(c.raw, c.encoding, error)) << c.encoding;
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
-/// The list file as the command-line exporter reads it: text in some encoding, turned a
-/// piece at a time into the ANSI code page bytes that the export engine reads, so that
-/// the memory it takes stays bounded however long the list is.
+/// A list file in any encoding, turned a piece at a time into the ANSI code page bytes
+/// that the list reader reads, so that the memory it takes stays bounded however long
+/// the list is.
 ///
 /// Strict UTF-8: overlong forms, surrogates, forms of five and six bytes, code points
 /// above U+10FFFF and stray continuation bytes are not UTF-8.
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace engine {
 
 /// A character of the list that the ANSI code page cannot hold.
 struct DroppedCharacter {
@@ -100,4 +100,4 @@ std::string ListErrorText(const std::string& name, const ListError& error);
 /// The Unicode code point of the first character of UTF-8 text, or 0 when it has none.
 std::uint32_t FirstCodePoint(const std::string& utf8);
 
-} // namespace cli
+} // namespace engine

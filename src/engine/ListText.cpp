@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-namespace cli {
+namespace engine {
 
 namespace {
 
@@ -442,4 +442,4 @@ std::uint32_t FirstCodePoint(const std::string& utf8)
     return cp;
 }
 
-} // namespace cli
+} // namespace engine
