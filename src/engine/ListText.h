@@ -36,6 +36,10 @@ struct ListError {
 /// the end, -1 on a read error (errno set).
 using RawSource = std::function<std::ptrdiff_t(char* out, std::size_t size)>;
 
+/// A source over bytes in memory, which it hands out at most `piece` bytes at a time;
+/// `bytes` must outlive it.
+RawSource MemorySource(const std::string& bytes, std::size_t piece = static_cast<std::size_t>(-1));
+
 /// How "auto" reads a list, decided from all of its bytes, read from `source` to the
 /// end: "utf-8" with its byte-order mark, "utf-16" with its own, "utf-8" when the bytes
 /// are valid UTF-8 holding non-ASCII text, else "ansi". Nothing on a read error.
@@ -94,7 +98,7 @@ struct ListText {
 std::optional<ListText> DecodeList(const std::string& raw, const std::string& encoding, std::string& error);
 
 /// The text of a list error for the list `name`: "name:line:column: reason", or
-/// "name: reason" when it is not at a place.
+/// "name: reason" when it is not at a place; without a name, "line:column: reason".
 std::string ListErrorText(const std::string& name, const ListError& error);
 
 /// The Unicode code point of the first character of UTF-8 text, or 0 when it has none.
