@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// Picks the ANSI code page from the locale's character set (setlocale + nl_langinfo).
 /// UTF-8, C and POSIX give 932, the code page the program is made for.
@@ -35,6 +36,12 @@ std::optional<std::string> AnsiToUtf8(std::string_view ansi);
 
 /// Converts UTF-8 to ANSI bytes; nothing when some character has no form in the code page.
 std::optional<std::string> Utf8ToAnsi(std::string_view utf8);
+
+/// The code points of well-formed UTF-8 text (as iconv makes it).
+std::vector<char32_t> CodePoints(std::string_view utf8);
+
+/// The UTF-8 form of a code point.
+std::string Utf8Of(char32_t codePoint);
 
 /// Converts text in any encoding iconv knows to UTF-8; nothing when it is not valid there.
 std::optional<std::string> ConvertToUtf8(std::string_view bytes, const char* fromEncoding);
