@@ -239,7 +239,10 @@ TEST(Export, ASignalStopsBetweenTwoFilesAndLeavesEveryFileWhole)
         // is killed after 10 seconds). timeout passes the signal on.
         const std::string command = "yes 'あ い A' | timeout -s KILL 10 " + Q(INKCAST_EXPORT) + " -a -q -o "
             + Q(out.Path().string()) + " --manifest " + Q(out / "manifest.csv") + " - 2>" + Q(out / "err")
-            + " & pid=$!\nsleep 0.5\nkill -" + signal + " $pid\nwait $pid\n";
+            + " & pid=$!\n"
+            // Once its three files are there, the export is busy with the endless rest.
+            + "for i in $(seq 200); do [ -e " + Q(out / "い.bmp") + " ] && break; sleep 0.05; done\n"
+            + "kill -" + signal + " $pid\nwait $pid\n";
         WriteBytes(out / "run.sh", command);
         const int raw = std::system(("bash " + Q(out / "run.sh")).c_str());
         fs::remove(out / "run.sh");
@@ -250,6 +253,7 @@ TEST(Export, ASignalStopsBetweenTwoFilesAndLeavesEveryFileWhole)
         for (const auto& [name, bytes] : files)
             names.push_back(name);
         EXPECT_EQ(names, (std::vector<std::string> {"AA.bmp", "err", "manifest.csv", "あ.bmp", "い.bmp"})) << signal;
+        ASSERT_EQ(files.count("manifest.csv"), 1u) << signal;
         EXPECT_NE(files.at("err").find("stopped by SIG"), std::string::npos) << files.at("err");
         EXPECT_EQ(std::count(files.at("manifest.csv").begin(), files.at("manifest.csv").end(), '\n'), 4) << "a header and a row a file";
     }
