@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
 #include <cstring>
@@ -353,6 +354,52 @@ TEST(FontDialog, RefusesTheEffectsOptionItDoesNotOffer)
 {
     TFontDialog d;
     EXPECT_THROW(d.Execute(), Exception);
+}
+
+TEST(MessageBoxes, AnswerAsWindowsDoesAndShowTheirCaptionWhole)
+{
+    const MessageBoxPresenter previous = SetMessageBoxPresenter(nullptr);
+    Application->Initialize(); // the real, modal message box
+    struct Case {
+        const char* name;
+        UINT type;
+        std::vector<std::string> buttons;
+        std::function<void(QMessageBox&)> answer;
+        int expected;
+    };
+    auto press = [](const char* text) {
+        return [text](QMessageBox& box) {
+            for (QAbstractButton* b : box.buttons()) {
+                if (b->text() == text)
+                    b->click();
+            }
+        };
+    };
+    const Case cases[] = {
+        {"OK", MB_OK, {"OK"}, [](QMessageBox& box) { box.buttons().front()->click(); }, IDOK},
+        {"yes", MB_YESNO, {"はい", "いいえ"}, press("はい"), IDYES},
+        {"no", MB_YESNO, {"はい", "いいえ"}, press("いいえ"), IDNO},
+        {"closed", MB_YESNO, {"はい", "いいえ"}, [](QMessageBox& box) { box.close(); }, IDNO},
+    };
+    for (const Case& c : cases) {
+        WhenModal<QMessageBox>([&](QMessageBox& box) {
+            std::vector<std::string> buttons;
+            for (QAbstractButton* b : box.buttons())
+                buttons.push_back(b->text().toStdString());
+            std::sort(buttons.begin(), buttons.end());
+            std::vector<std::string> expected = c.buttons;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(buttons, expected) << c.name;
+            EXPECT_EQ(box.windowTitle(), "Inkcast");
+            // A window manager's title bar holds its icon and up to three buttons beside
+            // the caption: 151 pixels left "Ink…st".
+            EXPECT_GE(box.width(), 240) << c.name;
+            c.answer(box);
+        });
+        EXPECT_EQ(MessageBoxA(nullptr, "処理が完了しました", "Inkcast", c.type), c.expected) << c.name;
+    }
+    EXPECT_EQ(MessageBoxA(nullptr, "?", "Inkcast", 0x3 /* MB_YESNOCANCEL */), 0) << "buttons not offered";
+    SetMessageBoxPresenter(previous);
 }
 
 class MainWindowDialogs : public Dialogs {

@@ -7,10 +7,14 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSpacerItem>
 #include <QTranslator>
 #include <QWidget>
 
@@ -22,13 +26,45 @@ const QEvent::Type kIdleEvent = static_cast<QEvent::Type>(QEvent::registerEventT
 
 bool ModalOpen() { return QApplication::activeModalWidget() != nullptr; }
 
+/// Room in a window manager's title bar beside the caption: the window's icon, up to
+/// three buttons and the margins between them.
+constexpr int kTitleBarRoom = 180;
+
+/// The narrowest a message box may be so that a window manager shows `caption` whole in
+/// its title bar: the caption as a title font sets it (bold, a quarter larger than the
+/// text) and the title bar's room beside it.
+int BoxWidthForCaption(const QString& caption)
+{
+    QFont title = QApplication::font();
+    title.setBold(true);
+    if (title.pointSizeF() > 0)
+        title.setPointSizeF(title.pointSizeF() * 1.25);
+    else
+        title.setPixelSize(title.pixelSize() * 5 / 4);
+    return QFontMetrics(title).horizontalAdvance(caption) + kTitleBarRoom;
+}
+
 int PresentMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type)
 {
-    const auto icon = (type & 0xF0) == MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon;
-    QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
-                    static_cast<QWidget*>(owner));
+    const auto icon = (type & MB_ICONMASK) == MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon;
+    const bool yesNo = (type & MB_TYPEMASK) == MB_YESNO;
+    QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text),
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, static_cast<QWidget*>(owner));
+    if (yesNo) {
+        box.button(QMessageBox::Yes)->setText("はい");
+        box.button(QMessageBox::No)->setText("いいえ");
+    }
+    // The box sizes itself to its text; a spacer across its layout keeps it wide enough
+    // for the caption.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(BoxWidthForCaption(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
-    return IDOK;
+    if (!yesNo)
+        return IDOK;
+    // Esc, the close box and a loop that ends under the box answer no.
+    return box.clickedButton() == box.button(QMessageBox::Yes) ? IDYES : IDNO;
 }
 
 } // namespace
