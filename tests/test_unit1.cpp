@@ -40,6 +40,8 @@ std::vector<fs::path> WorkFiles()
     return out;
 }
 
+const std::string kQuestion = "このリストは UTF-8 で書かれているようです。UTF-8 として読みますか？";
+
 class Job : public ::testing::Test {
 protected:
     void SetUp() override
@@ -51,11 +53,11 @@ protected:
         previous_ = SetMessageBoxPresenter([this](HWND owner, const std::string& text, const std::string& caption, UINT type) {
             EXPECT_EQ(owner, form->Handle());
             EXPECT_EQ(caption, "Inkcast");
-            EXPECT_EQ(type, MB_OK);
+            EXPECT_EQ(type, text == kQuestion ? MB_YESNO : MB_OK) << text;
             messages.push_back(text);
             if (onMessage)
                 onMessage();
-            return IDOK;
+            return type == MB_YESNO ? answer : IDOK;
         });
         form = new TForm1(Application);
         form->DoCreate();
@@ -116,6 +118,8 @@ protected:
     TForm1* form = nullptr;
     std::vector<std::string> messages;
     std::function<void()> onMessage;
+    /// The answer to a question.
+    int answer = IDNO;
 
 private:
     MessageBoxPresenter previous_;
@@ -225,29 +229,34 @@ TEST_F(Job, RunsItsThreePhasesAndLeavesTheDistinctCharactersInTheWorkFile)
 
 TEST_F(Job, ProgressFollowsEachPhase)
 {
-    UseList("abc");
-    form->ParseCheckBox->SetChecked(true);
-    form->StartButton->Click();
-    std::vector<int> phase1;
-    while (Label() == "1/3") {
-        Application->DoIdle();
-        phase1.push_back(form->ProgressBar1->Position());
+    // Bytes as they are, and UTF-8 read as UTF-8: its three characters are six bytes of
+    // code page 932, read from a stream that cannot seek.
+    answer = IDYES;
+    for (const char* list : {"abc", "あいう"}) {
+        UseList(list);
+        form->ParseCheckBox->SetChecked(true);
+        form->StartButton->Click();
+        std::vector<int> phase1;
+        while (Label() == "1/3") {
+            Application->DoIdle();
+            phase1.push_back(form->ProgressBar1->Position());
+        }
+        // Three characters read, then the step that ends the list resets the bar.
+        EXPECT_EQ(phase1, (std::vector<int> {33, 66, 100, 0})) << list;
+        std::vector<int> phase2;
+        while (Label() == "2/3") {
+            Application->DoIdle();
+            phase2.push_back(form->ProgressBar1->Position());
+        }
+        EXPECT_EQ(phase2, (std::vector<int> {33, 66, 100, 0})) << list;
+        std::vector<int> phase3;
+        while (Label() == "3/3") {
+            Application->DoIdle();
+            phase3.push_back(form->ProgressBar1->Position());
+        }
+        // The work file is "a\r\nb\r\nc\r\n": 3, 6 and 9 bytes of 9 (4, 8, 12 of 12).
+        EXPECT_EQ(phase3, (std::vector<int> {33, 66, 100, 0})) << list;
     }
-    // Three characters read, then the step that ends the list resets the bar.
-    EXPECT_EQ(phase1, (std::vector<int> {33, 66, 100, 0}));
-    std::vector<int> phase2;
-    while (Label() == "2/3") {
-        Application->DoIdle();
-        phase2.push_back(form->ProgressBar1->Position());
-    }
-    EXPECT_EQ(phase2, (std::vector<int> {33, 66, 100, 0}));
-    std::vector<int> phase3;
-    while (Label() == "3/3") {
-        Application->DoIdle();
-        phase3.push_back(form->ProgressBar1->Position());
-    }
-    // The work file is "a\r\nb\r\nc\r\n": 3, 6 and 9 bytes of 9.
-    EXPECT_EQ(phase3, (std::vector<int> {33, 66, 100, 0}));
 }
 
 TEST_F(Job, EmptyListCompletesWithAnEmptyWorkFile)
@@ -392,6 +401,59 @@ TEST_F(Job, CommandLineExporterWritesTheSameFiles)
         EXPECT_EQ(windowFiles.size(), 9u) << face;
         EXPECT_TRUE(windowFiles == FilesIn(commandOut.Path())) << face;
     }
+}
+
+TEST_F(Job, AListOfUtf8TextIsReadAsUtf8OnlyWhenTheUserSaysSo)
+{
+    // あ, A, € (no form in code page 932), い: as UTF-8, and as code page 932 bytes.
+    const std::string utf8 = "あ\nA\n€\nい\n";
+    const std::string done = "処理が完了しました";
+    struct Case {
+        const char* name;
+        std::string list;
+        int answer;
+        std::vector<std::string> messages;
+        std::string workFile;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"UTF-8, yes", utf8, IDYES,
+         {kQuestion, done + "\n文字コード 932 にないため除いた文字: 1\n3 行 1 文字目: € (U+20AC)"},
+         "\x82\xA0\r\nA\r\n\x82\xA2\r\n", {"AA.bmp", "あ.bmp", "い.bmp"}},
+        // Each line's first two bytes, taken as a lead byte and its second byte.
+        {"UTF-8, no", utf8, IDNO, {kQuestion, done}, "\xE3\x81\r\nA\r\n\xE2\x82\r\n", {}},
+        {"ASCII after a byte-order mark, yes", "\xEF\xBB\xBF" "A\n", IDYES, {kQuestion, done}, "A\r\n", {"AA.bmp"}},
+        {"code page 932", "\x82\xA0\nA\n", IDYES, {done}, "\x82\xA0\r\nA\r\n", {"AA.bmp", "あ.bmp"}},
+        {"ASCII", "A\nb\n", IDYES, {done}, "A\r\nb\r\n", {"AA.bmp", "b.bmp"}},
+    };
+    for (const Case& c : cases) {
+        TempDir out;
+        form->SaveFolderNameEdit->SetText(out.Path().string());
+        UseList(c.list);
+        answer = c.answer;
+        messages.clear();
+        form->StartButton->Click();
+        RunToIdle();
+        EXPECT_EQ(messages, c.messages) << c.name;
+        EXPECT_EQ(ReadBytes(Unit1Probe::WorkFileName(*form)), c.workFile) << c.name;
+        if (!c.files.empty()) {
+            std::vector<std::string> names;
+            for (const auto& [name, bytes] : FilesIn(out.Path()))
+                names.push_back(name);
+            EXPECT_EQ(names, c.files) << c.name;
+        }
+    }
+}
+
+TEST_F(Job, AUtf8ListThatIsNotValidAfterItsByteOrderMarkIsRefused)
+{
+    const std::string list = UseList("\xEF\xBB\xBF" "A\n\x82\xA0\n");
+    answer = IDYES;
+    form->StartButton->Click();
+    EXPECT_EQ(messages, (std::vector<std::string> {kQuestion, "リストファイルを開けません\n" + list
+                                                   + ":2:1: not valid UTF-8: the bytes 82 (hex)"}));
+    ExpectIdleLook();
+    EXPECT_TRUE(WorkFiles().empty());
 }
 
 TEST_F(Job, FilesThatCannotBeWrittenAreCountedInTheClosingMessage)
