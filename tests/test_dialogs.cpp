@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <algorithm>
 #include <cstring>
 #include <cstdlib>
@@ -348,6 +349,56 @@ TEST_F(Dialogs, FontDialogOpensOnItsFontAndHoldsTheLastAcceptedChoice)
     EXPECT_FALSE(d.Execute());
     EXPECT_EQ(d.Font()->Name(), "@IPA明朝");
     EXPECT_EQ(d.Font()->Height(), -19);
+}
+
+TEST_F(Dialogs, FontDialogKeepsATypedFaceThroughTabAndOk)
+{
+    // IPAGothic is listed under its Japanese name; the others name no face or size listed,
+    // so that no row of their lists is current when the focus comes in.
+    struct Case {
+        const char* face;
+        const char* size;
+        const char* row; ///< the face list's current entry after typing; null for none
+        bool accepted;
+    };
+    const Case cases[] = {{"IPAGothic", "12", "IPAゴシック", true},
+                          {"MS Mincho", "10.5", "IPA明朝", true},
+                          {"No such face", "13", nullptr, false}};
+    for (const Case& c : cases) {
+        TFontDialog d;
+        SetUpLikeTheMainWindow(d);
+        WhenModal<FontChooser>([&](FontChooser& w) {
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+            w.FaceEdit()->setFocus();
+            w.FaceEdit()->selectAll();
+            QTest::keyClicks(w.FaceEdit(), QString::fromUtf8(c.face));
+            w.SizeEdit()->setText(c.size);
+            QListWidgetItem* current = w.FaceList()->currentItem();
+            EXPECT_EQ(current ? current->text().toStdString() : "", c.row ? c.row : "") << c.face;
+            w.FaceEdit()->setFocus();
+            // Once round the dialog: every box and list takes the focus once.
+            std::vector<QWidget*> visited;
+            for (int i = 0; i < 12; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                visited.push_back(QApplication::focusWidget());
+                EXPECT_EQ(w.FaceEdit()->text().toStdString(), c.face) << "after Tab " << i + 1;
+                EXPECT_EQ(w.SizeEdit()->text().toStdString(), c.size) << c.face << " after Tab " << i + 1;
+            }
+            for (QWidget* list : {static_cast<QWidget*>(w.FaceList()), static_cast<QWidget*>(w.SizeList())})
+                EXPECT_NE(std::find(visited.begin(), visited.end(), list), visited.end()) << c.face;
+            current = w.FaceList()->currentItem();
+            EXPECT_EQ(current ? current->text().toStdString() : "", c.row ? c.row : "") << c.face;
+            w.OkButton()->click();
+            if (!c.accepted)
+                w.reject();
+        });
+        EXPECT_EQ(d.Execute(), c.accepted) << c.face;
+        if (c.accepted) {
+            EXPECT_EQ(d.Font()->Name(), c.face);
+        }
+    }
+    EXPECT_EQ(shown.size(), 1u) << "the face that is not installed, refused";
 }
 
 TEST(FontDialog, RefusesTheEffectsOptionItDoesNotOffer)
