@@ -3,10 +3,17 @@
 #include "TempDir.h"
 #include "Unprivileged.h"
 #include "Unit1.h"
+#include "Unit2.h"
 
 #include <QApplication>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
@@ -494,8 +501,75 @@ TEST_F(Job, AnOutputFolderThatVanishesEndsTheJobWithItsMessage)
     EXPECT_EQ(messages.size(), 1u);
 }
 
+namespace {
+
+/// Names the folder of the window program that this test program runs as instead of its
+/// tests (RunWindowWithAJob).
+const char* const kWindowFolder = "INKCAST_TEST_WINDOW_FOLDER";
+
+/// The window program as Inkcast.cpp runs it, with its folder in `folder`, and a job
+/// started on `folder`/list.txt before its message loop runs.
+int RunWindowWithAJob(const std::string& folder)
+{
+    int argc = 1;
+    char name[] = "inkcast";
+    char* argv[] = {name, nullptr};
+    SetAnsiCodePage(932);
+    TApplication app(argc, argv);
+    Application->Initialize();
+    Application->SetTitle("Inkcast");
+    Application->SetExeName(folder + "/inkcast");
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    Form1->ListFileNameEdit->SetText(folder + "/list.txt");
+    Form1->StartButton->Click();
+    Application->Run();
+    return 0;
+}
+
+} // namespace
+
+TEST(WindowProcess, StopSignalsEndTheWindowAsClosingItDoes)
+{
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        TempDir folder;
+        // Ten thousand lines: ten seconds of steps at the least.
+        std::string list;
+        for (int i = 0; i < 10000; ++i)
+            list += "x\n";
+        WriteBytes(folder / "list.txt", list);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv(kWindowFolder, folder.Path().c_str(), 1);
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            char* const argv[] = {const_cast<char*>("/proc/self/exe"), nullptr};
+            execv("/proc/self/exe", argv);
+            _exit(127);
+        }
+        auto workFiles = [&] {
+            int count = 0;
+            for (const auto& e : fs::directory_iterator(folder.Path()))
+                count += e.path().extension() == ".tmp";
+            return count;
+        };
+        // The job runs once its work file is there; the loop's first turns then follow.
+        for (int i = 0; i < 2000 && workFiles() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(workFiles(), 1) << strsignal(signal);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << strsignal(signal) << ": status " << status;
+        EXPECT_EQ(workFiles(), 0) << strsignal(signal);
+    }
+}
+
 int main(int argc, char** argv)
 {
+    if (const char* folder = std::getenv(kWindowFolder))
+        return RunWindowWithAJob(folder);
     ::testing::InitGoogleTest(&argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     TApplication app(argc, argv);

@@ -14,9 +14,15 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QSpacerItem>
 #include <QTranslator>
 #include <QWidget>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <iterator>
+#include <unistd.h>
 
 TApplication* Application = nullptr;
 
@@ -126,6 +132,69 @@ private:
     bool pending_ = false;
 };
 
+namespace {
+
+/// The pipe that the stop signals' handler writes to: read end, write end.
+int stopPipe[2] = {-1, -1};
+
+constexpr int kStopSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+void OnStopSignal(int)
+{
+    // Only what a signal handler may do: one write, errno kept for the code it broke into.
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(stopPipe[1], &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
+/// Turns the stop signals into a close of the main form: their handler writes a byte to
+/// a pipe, and the event loop, which watches the pipe, closes the form. While it lives
+/// the signals no longer end the process by themselves; it puts their former handling
+/// back when it goes.
+class TApplication::StopSignals : public QObject {
+public:
+    explicit StopSignals(TApplication* app)
+    {
+        if (::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        auto* notifier = new QSocketNotifier(stopPipe[0], QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, [app] {
+            char bytes[16];
+            while (::read(stopPipe[0], bytes, sizeof bytes) > 0) {
+            }
+            if (app->MainForm() != nullptr)
+                app->MainForm()->Close();
+        });
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+            ::sigaction(kStopSignals[i], &action, &previous_[i]);
+        installed_ = true;
+    }
+
+    ~StopSignals() override
+    {
+        if (installed_) {
+            for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+                ::sigaction(kStopSignals[i], &previous_[i], nullptr);
+        }
+        for (int& fd : stopPipe) {
+            if (fd >= 0)
+                ::close(fd);
+            fd = -1;
+        }
+    }
+
+private:
+    struct sigaction previous_[std::size(kStopSignals)] {};
+    bool installed_ = false;
+};
+
 TApplication::TApplication(int& argc, char** argv)
     : qapp_(std::make_unique<QApplication>(argc, argv)), exeName_(ExecutablePath())
 {
@@ -137,6 +206,7 @@ TApplication::TApplication(int& argc, char** argv)
 TApplication::~TApplication()
 {
     DestroyForms();
+    stopSignals_.reset();
     idle_.reset();
     SetMessageBoxPresenter(nullptr);
     qapp_.reset();
@@ -173,6 +243,8 @@ void TApplication::AddForm(TForm* form) { forms_.push_back(form); }
 
 void TApplication::Run()
 {
+    if (!stopSignals_)
+        stopSignals_ = std::make_unique<StopSignals>(this);
     if (MainForm() != nullptr)
         MainForm()->Show();
     QApplication::exec();
