@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "CodePage.h"
 #include "Collector.h"
 #include "FontCatalog.h"
 #include "Gdi.h"
@@ -11,6 +12,8 @@
 #include "SysUtils.h"
 #include "Unit2.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -206,6 +209,40 @@ std::string TForm1::CreateWorkFile()
     return {};
 }
 
+bool TForm1::AskListEncoding(std::optional<engine::ListSurvey>& utf8)
+{
+    std::optional<engine::RawSource> source = engine::FileSource(ListFileName);
+    const std::optional<std::string> encoding = source ? engine::DetectEncoding(*source) : std::nullopt;
+    if (!encoding) {
+        ShowMessage("リストファイルを開けません\n" + ListFileName + "\n" + std::strerror(errno));
+        return false;
+    }
+    // Read as bytes of the code page, UTF-8 text names its files after nonsense.
+    if (*encoding != "utf-8"
+        || MessageBoxA(Handle(), "このリストは UTF-8 で書かれているようです。UTF-8 として読みますか？", kCaption, MB_YESNO) != IDYES)
+        return true;
+    std::string error;
+    source = engine::FileSource(ListFileName);
+    utf8 = source ? engine::SurveyList(std::move(*source), "utf-8", ListFileName, error) : std::nullopt;
+    if (!utf8) {
+        ShowMessage("リストファイルを開けません\n" + (source ? error : ListFileName + "\n" + std::strerror(errno)));
+        return false;
+    }
+    return true;
+}
+
+crt::Stream* TForm1::OpenList()
+{
+    if (!Utf8List)
+        return OpenMeasured(ListFileName);
+    // The converted bytes come from a stream that cannot seek: their length is what
+    // reading the list whole found.
+    ProgressTotal = std::max<std::int64_t>(Utf8List->ansiBytes, 1);
+    std::string error;
+    std::optional<engine::RawSource> source = engine::FileSource(ListFileName);
+    return source ? engine::OpenListStream(std::move(*source), "utf-8", error) : nullptr;
+}
+
 crt::Stream* TForm1::OpenMeasured(const std::string& path)
 {
     crt::Stream* stream = crt::fopen(path.c_str(), "rt");
@@ -247,6 +284,9 @@ void TForm1::StartButtonClick(TObject*)
         ShowMessage("出力先フォルダが存在しないフォルダです");
         return;
     }
+    std::optional<engine::ListSurvey> utf8;
+    if (!AskListEncoding(utf8))
+        return;
 
     JobState = 1;
     const std::string newWorkFile = CreateWorkFile();
@@ -264,7 +304,8 @@ void TForm1::StartButtonClick(TObject*)
     FilesWritten = 0;
     FilesFailed = 0;
     FirstFailure.clear();
-    ListFile = OpenMeasured(ListFileName);
+    Utf8List = std::move(utf8);
+    ListFile = OpenList();
     ProgressBar1->SetPosition(ProgressBar1->Min());
     StartButton->SetEnabled(false);
     CancelButton->SetEnabled(true);
@@ -384,6 +425,14 @@ void TForm1::RenderStep()
         if (FilesFailed > 0) {
             message += "\n書き込めなかったファイル: " + std::to_string(FilesFailed) + " / "
                 + std::to_string(FilesWritten + FilesFailed) + "\n" + FirstFailure;
+        }
+        if (Utf8List && Utf8List->firstDropped) {
+            const engine::DroppedCharacter& first = *Utf8List->firstDropped;
+            char codePoint[16];
+            std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(first.codePoint));
+            message += "\n文字コード " + std::to_string(GetACP()) + " にないため除いた文字: "
+                + std::to_string(Utf8List->droppedCount) + "\n" + std::to_string(first.line) + " 行 "
+                + std::to_string(first.column) + " 文字目: " + first.character + " (" + codePoint + ")";
         }
         ShowMessage(message);
         EndJob();

@@ -10,10 +10,12 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "Graphics.h"
+#include "ListText.h"
 #include "StdCtrls.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class TForm1 : public TForm {
@@ -83,6 +85,9 @@ private:
     int FilesFailed;
     std::string FirstFailure;
     std::string MissingFolder;
+    /// Set while the job's list is read as UTF-8 converted to the ANSI code page: what
+    /// reading it whole found (its length in ANSI bytes, the characters left out).
+    std::optional<engine::ListSurvey> Utf8List;
 
     /// One step of the job; Done false asks for the next call at once.
     void AppIdle(TObject* Sender, bool& Done);
@@ -108,6 +113,12 @@ private:
     std::string CreateWorkFile();
     /// Opens `path` for reading and measures it into ProgressTotal; null on failure.
     crt::Stream* OpenMeasured(const std::string& path);
+    /// Asks whether a list whose bytes are UTF-8 text is to be read as UTF-8, and if so
+    /// reads it whole into `utf8`. False, after a message, when the list cannot be read.
+    bool AskListEncoding(std::optional<engine::ListSurvey>& utf8);
+    /// Opens the job's list, as its bytes or converted from UTF-8, and sets ProgressTotal
+    /// to its length; null on failure.
+    crt::Stream* OpenList();
     void SetProgress(std::int64_t n, std::int64_t d);
     void ShowMessage(const std::string& text);
     void RefreshFontDisplay();

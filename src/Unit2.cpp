@@ -27,6 +27,7 @@ void TForm2::OKButtonClick(TObject*)
 {
     Hide();
     Form1->SaveFolderNameEdit->SetText(DirectoryListBox->Directory());
+    DirectoryListBox->Rescan();
 }
 
 void TForm2::CancelButtonClick(TObject*)

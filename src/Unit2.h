@@ -15,7 +15,8 @@ public:
     std::unique_ptr<TButton> OKButton;
     std::unique_ptr<TButton> CancelButton;
 
-    /// Hides the picker and writes the list's folder into Form1's output folder edit.
+    /// Hides the picker and writes the list's folder into Form1's output folder edit;
+    /// then the list reads its folder again.
     void OKButtonClick(TObject* Sender);
     /// Hides the picker; nothing else changes.
     void CancelButtonClick(TObject* Sender);

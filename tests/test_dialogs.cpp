@@ -13,7 +13,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <algorithm>
 #include <cstring>
 #include <cstdlib>
@@ -349,10 +351,106 @@ TEST_F(Dialogs, FontDialogOpensOnItsFontAndHoldsTheLastAcceptedChoice)
     EXPECT_EQ(d.Font()->Height(), -19);
 }
 
+TEST_F(Dialogs, FontDialogKeepsATypedFaceThroughTabAndOk)
+{
+    // IPAGothic is listed under its Japanese name; the others name no face or size listed,
+    // so that no row of their lists is current when the focus comes in.
+    struct Case {
+        const char* face;
+        const char* size;
+        const char* row; ///< the face list's current entry after typing; null for none
+        bool accepted;
+    };
+    const Case cases[] = {{"IPAGothic", "12", "IPAゴシック", true},
+                          {"MS Mincho", "10.5", "IPA明朝", true},
+                          {"No such face", "13", nullptr, false}};
+    for (const Case& c : cases) {
+        TFontDialog d;
+        SetUpLikeTheMainWindow(d);
+        WhenModal<FontChooser>([&](FontChooser& w) {
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+            w.FaceEdit()->setFocus();
+            w.FaceEdit()->selectAll();
+            QTest::keyClicks(w.FaceEdit(), QString::fromUtf8(c.face));
+            w.SizeEdit()->setText(c.size);
+            QListWidgetItem* current = w.FaceList()->currentItem();
+            EXPECT_EQ(current ? current->text().toStdString() : "", c.row ? c.row : "") << c.face;
+            w.FaceEdit()->setFocus();
+            // Once round the dialog: every box and list takes the focus once.
+            std::vector<QWidget*> visited;
+            for (int i = 0; i < 12; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                visited.push_back(QApplication::focusWidget());
+                EXPECT_EQ(w.FaceEdit()->text().toStdString(), c.face) << "after Tab " << i + 1;
+                EXPECT_EQ(w.SizeEdit()->text().toStdString(), c.size) << c.face << " after Tab " << i + 1;
+            }
+            for (QWidget* list : {static_cast<QWidget*>(w.FaceList()), static_cast<QWidget*>(w.SizeList())})
+                EXPECT_NE(std::find(visited.begin(), visited.end(), list), visited.end()) << c.face;
+            current = w.FaceList()->currentItem();
+            EXPECT_EQ(current ? current->text().toStdString() : "", c.row ? c.row : "") << c.face;
+            w.OkButton()->click();
+            if (!c.accepted)
+                w.reject();
+        });
+        EXPECT_EQ(d.Execute(), c.accepted) << c.face;
+        if (c.accepted) {
+            EXPECT_EQ(d.Font()->Name(), c.face);
+        }
+    }
+    EXPECT_EQ(shown.size(), 1u) << "the face that is not installed, refused";
+}
+
 TEST(FontDialog, RefusesTheEffectsOptionItDoesNotOffer)
 {
     TFontDialog d;
     EXPECT_THROW(d.Execute(), Exception);
+}
+
+TEST(MessageBoxes, AnswerAsWindowsDoesAndShowTheirCaptionWhole)
+{
+    const MessageBoxPresenter previous = SetMessageBoxPresenter(nullptr);
+    Application->Initialize(); // the real, modal message box
+    struct Case {
+        const char* name;
+        UINT type;
+        std::vector<std::string> buttons;
+        std::function<void(QMessageBox&)> answer;
+        int expected;
+    };
+    auto press = [](const char* text) {
+        return [text](QMessageBox& box) {
+            for (QAbstractButton* b : box.buttons()) {
+                if (b->text() == text)
+                    b->click();
+            }
+        };
+    };
+    const Case cases[] = {
+        {"OK", MB_OK, {"OK"}, [](QMessageBox& box) { box.buttons().front()->click(); }, IDOK},
+        {"yes", MB_YESNO, {"はい", "いいえ"}, press("はい"), IDYES},
+        {"no", MB_YESNO, {"はい", "いいえ"}, press("いいえ"), IDNO},
+        {"closed", MB_YESNO, {"はい", "いいえ"}, [](QMessageBox& box) { box.close(); }, IDNO},
+    };
+    for (const Case& c : cases) {
+        WhenModal<QMessageBox>([&](QMessageBox& box) {
+            std::vector<std::string> buttons;
+            for (QAbstractButton* b : box.buttons())
+                buttons.push_back(b->text().toStdString());
+            std::sort(buttons.begin(), buttons.end());
+            std::vector<std::string> expected = c.buttons;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(buttons, expected) << c.name;
+            EXPECT_EQ(box.windowTitle(), "Inkcast");
+            // A window manager's title bar holds its icon and up to three buttons beside
+            // the caption: 151 pixels left "Ink…st".
+            EXPECT_GE(box.width(), 240) << c.name;
+            c.answer(box);
+        });
+        EXPECT_EQ(MessageBoxA(nullptr, "処理が完了しました", "Inkcast", c.type), c.expected) << c.name;
+    }
+    EXPECT_EQ(MessageBoxA(nullptr, "?", "Inkcast", 0x3 /* MB_YESNOCANCEL */), 0) << "buttons not offered";
+    SetMessageBoxPresenter(previous);
 }
 
 class MainWindowDialogs : public Dialogs {

@@ -439,6 +439,18 @@ TEST_F(Gdi, VerticalFacesTurnDoubleByteCharactersCounterClockwise)
         }
     }
 
+    // Turned characters stand a cell height apart, so that a run of them, as the font
+    // dialog's sample draws it, never overlaps.
+    const std::u16string twice = u"表表";
+    SIZE extent {};
+    ASSERT_TRUE(GetTextExtentPoint32W(vertical.Dc(), twice.data(), 2, &extent));
+    EXPECT_EQ(extent.cx, 2 * tmv.tmHeight);
+    vertical.Fill(kWhite);
+    ASSERT_TRUE(TextOutW(vertical.Dc(), 0, 0, twice.data(), 2));
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < tmv.tmHeight; ++x)
+            ASSERT_EQ(GetPixel(vertical.Dc(), x + tmv.tmHeight, y), GetPixel(vertical.Dc(), x, y)) << x << "," << y;
+
     // Single-byte characters are drawn as in the horizontal face.
     horizontal.Fill(kWhite);
     vertical.Fill(kWhite);

@@ -1,5 +1,6 @@
 #include "CodePage.h"
 #include "ListText.h"
+#include "TempDir.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -152,4 +153,49 @@ TEST(ListText, AStreamIsDecodedPieceByPieceAndAutoDecidesFromItsStart)
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(engine::ListErrorText("list", *error), "list:3:1: not valid UTF-8: the bytes 82 (hex)");
     EXPECT_EQ(ansi, "\x82\xA0\n" + std::string(70000, 'y') + "\n") << "what came before is kept";
+}
+
+TEST(ListText, AListFileSurveyedAndStreamedGivesWhatDecodingItWholeGives)
+{
+    SetAnsiCodePage(932);
+    // Longer than the 64 KiB pieces it is read in, with a character left out in every line.
+    std::string raw;
+    for (int i = 0; i < 9000; ++i)
+        raw += "あ€\r\n";
+    TempDir dir;
+    const std::string path = dir / "list.txt";
+    WriteBytes(path, raw);
+    std::string error;
+    const auto whole = engine::DecodeList(raw, "utf-8", error);
+    ASSERT_TRUE(whole) << error;
+
+    auto source = engine::FileSource(path);
+    ASSERT_TRUE(source);
+    const auto survey = engine::SurveyList(std::move(*source), "utf-8", path, error);
+    ASSERT_TRUE(survey) << error;
+    EXPECT_EQ(survey->ansiBytes, static_cast<std::int64_t>(whole->ansi.size()));
+    EXPECT_EQ(survey->droppedCount, 9000);
+    ASSERT_TRUE(survey->firstDropped);
+    EXPECT_EQ(survey->firstDropped->line, 1);
+    EXPECT_EQ(survey->firstDropped->column, 2);
+
+    source = engine::FileSource(path);
+    ASSERT_TRUE(source);
+    crt::Stream* stream = engine::OpenListStream(std::move(*source), "utf-8", error);
+    ASSERT_NE(stream, nullptr) << error;
+    std::string read;
+    for (int c; (c = crt::fgetc(stream)) != EOF;)
+        read += static_cast<char>(c);
+    EXPECT_EQ(crt::ftell(stream), survey->ansiBytes);
+    EXPECT_EQ(crt::fclose(stream), 0);
+    std::string expected = whole->ansi;
+    std::erase(expected, '\r');
+    EXPECT_EQ(read, expected) << "text mode drops the CRs";
+
+    EXPECT_FALSE(engine::FileSource(dir / "missing.txt"));
+    WriteBytes(path, "\xEF\xBB\xBF" "a\n\x82\xA0\n");
+    source = engine::FileSource(path);
+    ASSERT_TRUE(source);
+    EXPECT_FALSE(engine::SurveyList(std::move(*source), "utf-8", path, error));
+    EXPECT_EQ(error, path + ":2:1: not valid UTF-8: the bytes 82 (hex)");
 }

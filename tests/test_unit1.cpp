@@ -3,10 +3,17 @@
 #include "TempDir.h"
 #include "Unprivileged.h"
 #include "Unit1.h"
+#include "Unit2.h"
 
 #include <QApplication>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
@@ -41,6 +48,8 @@ std::vector<fs::path> WorkFiles()
     return out;
 }
 
+const std::string kQuestion = "このリストは UTF-8 で書かれているようです。UTF-8 として読みますか？";
+
 class Job : public ::testing::Test {
 protected:
     void SetUp() override
@@ -52,11 +61,11 @@ protected:
         previous_ = SetMessageBoxPresenter([this](HWND owner, const std::string& text, const std::string& caption, UINT type) {
             EXPECT_EQ(owner, form->Handle());
             EXPECT_EQ(caption, "Inkcast");
-            EXPECT_EQ(type, MB_OK);
+            EXPECT_EQ(type, text == kQuestion ? MB_YESNO : MB_OK) << text;
             messages.push_back(text);
             if (onMessage)
                 onMessage();
-            return IDOK;
+            return type == MB_YESNO ? answer : IDOK;
         });
         form = new TForm1(Application);
         form->DoCreate();
@@ -117,6 +126,8 @@ protected:
     TForm1* form = nullptr;
     std::vector<std::string> messages;
     std::function<void()> onMessage;
+    /// The answer to a question.
+    int answer = IDNO;
 
 private:
     MessageBoxPresenter previous_;
@@ -243,29 +254,34 @@ TEST_F(Job, RunsItsThreePhasesAndLeavesTheDistinctCharactersInTheWorkFile)
 
 TEST_F(Job, ProgressFollowsEachPhase)
 {
-    UseList("abc");
-    form->ParseCheckBox->SetChecked(true);
-    form->StartButton->Click();
-    std::vector<int> phase1;
-    while (Label() == "1/3") {
-        Application->DoIdle();
-        phase1.push_back(form->ProgressBar1->Position());
+    // Bytes as they are, and UTF-8 read as UTF-8: its three characters are six bytes of
+    // code page 932, read from a stream that cannot seek.
+    answer = IDYES;
+    for (const char* list : {"abc", "あいう"}) {
+        UseList(list);
+        form->ParseCheckBox->SetChecked(true);
+        form->StartButton->Click();
+        std::vector<int> phase1;
+        while (Label() == "1/3") {
+            Application->DoIdle();
+            phase1.push_back(form->ProgressBar1->Position());
+        }
+        // Three characters read, then the step that ends the list resets the bar.
+        EXPECT_EQ(phase1, (std::vector<int> {33, 66, 100, 0})) << list;
+        std::vector<int> phase2;
+        while (Label() == "2/3") {
+            Application->DoIdle();
+            phase2.push_back(form->ProgressBar1->Position());
+        }
+        EXPECT_EQ(phase2, (std::vector<int> {33, 66, 100, 0})) << list;
+        std::vector<int> phase3;
+        while (Label() == "3/3") {
+            Application->DoIdle();
+            phase3.push_back(form->ProgressBar1->Position());
+        }
+        // The work file is "a\r\nb\r\nc\r\n": 3, 6 and 9 bytes of 9 (4, 8, 12 of 12).
+        EXPECT_EQ(phase3, (std::vector<int> {33, 66, 100, 0})) << list;
     }
-    // Three characters read, then the step that ends the list resets the bar.
-    EXPECT_EQ(phase1, (std::vector<int> {33, 66, 100, 0}));
-    std::vector<int> phase2;
-    while (Label() == "2/3") {
-        Application->DoIdle();
-        phase2.push_back(form->ProgressBar1->Position());
-    }
-    EXPECT_EQ(phase2, (std::vector<int> {33, 66, 100, 0}));
-    std::vector<int> phase3;
-    while (Label() == "3/3") {
-        Application->DoIdle();
-        phase3.push_back(form->ProgressBar1->Position());
-    }
-    // The work file is "a\r\nb\r\nc\r\n": 3, 6 and 9 bytes of 9.
-    EXPECT_EQ(phase3, (std::vector<int> {33, 66, 100, 0}));
 }
 
 TEST_F(Job, EmptyListCompletesWithAnEmptyWorkFile)
@@ -412,6 +428,59 @@ TEST_F(Job, CommandLineExporterWritesTheSameFiles)
     }
 }
 
+TEST_F(Job, AListOfUtf8TextIsReadAsUtf8OnlyWhenTheUserSaysSo)
+{
+    // あ, A, € (no form in code page 932), い: as UTF-8, and as code page 932 bytes.
+    const std::string utf8 = "あ\nA\n€\nい\n";
+    const std::string done = "処理が完了しました";
+    struct Case {
+        const char* name;
+        std::string list;
+        int answer;
+        std::vector<std::string> messages;
+        std::string workFile;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"UTF-8, yes", utf8, IDYES,
+         {kQuestion, done + "\n文字コード 932 にないため除いた文字: 1\n3 行 1 文字目: € (U+20AC)"},
+         "\x82\xA0\r\nA\r\n\x82\xA2\r\n", {"AA.bmp", "あ.bmp", "い.bmp"}},
+        // Each line's first two bytes, taken as a lead byte and its second byte.
+        {"UTF-8, no", utf8, IDNO, {kQuestion, done}, "\xE3\x81\r\nA\r\n\xE2\x82\r\n", {}},
+        {"ASCII after a byte-order mark, yes", "\xEF\xBB\xBF" "A\n", IDYES, {kQuestion, done}, "A\r\n", {"AA.bmp"}},
+        {"code page 932", "\x82\xA0\nA\n", IDYES, {done}, "\x82\xA0\r\nA\r\n", {"AA.bmp", "あ.bmp"}},
+        {"ASCII", "A\nb\n", IDYES, {done}, "A\r\nb\r\n", {"AA.bmp", "b.bmp"}},
+    };
+    for (const Case& c : cases) {
+        TempDir out;
+        form->SaveFolderNameEdit->SetText(out.Path().string());
+        UseList(c.list);
+        answer = c.answer;
+        messages.clear();
+        form->StartButton->Click();
+        RunToIdle();
+        EXPECT_EQ(messages, c.messages) << c.name;
+        EXPECT_EQ(ReadBytes(Unit1Probe::WorkFileName(*form)), c.workFile) << c.name;
+        if (!c.files.empty()) {
+            std::vector<std::string> names;
+            for (const auto& [name, bytes] : FilesIn(out.Path()))
+                names.push_back(name);
+            EXPECT_EQ(names, c.files) << c.name;
+        }
+    }
+}
+
+TEST_F(Job, AUtf8ListThatIsNotValidAfterItsByteOrderMarkIsRefused)
+{
+    const std::string list = UseList("\xEF\xBB\xBF" "A\n\x82\xA0\n");
+    answer = IDYES;
+    form->StartButton->Click();
+    EXPECT_EQ(messages, (std::vector<std::string> {kQuestion, "リストファイルを開けません\n" + list
+                                                   + ":2:1: not valid UTF-8: the bytes 82 (hex)"}));
+    ExpectIdleLook();
+    EXPECT_TRUE(WorkFiles().empty());
+}
+
 TEST_F(Job, FilesThatCannotBeWrittenAreCountedInTheClosingMessage)
 {
     INKCAST_UNPRIVILEGED_ONLY();
@@ -450,8 +519,75 @@ TEST_F(Job, AnOutputFolderThatVanishesEndsTheJobWithItsMessage)
     EXPECT_EQ(messages.size(), 1u);
 }
 
+namespace {
+
+/// Names the folder of the window program that this test program runs as instead of its
+/// tests (RunWindowWithAJob).
+const char* const kWindowFolder = "INKCAST_TEST_WINDOW_FOLDER";
+
+/// The window program as Inkcast.cpp runs it, with its folder in `folder`, and a job
+/// started on `folder`/list.txt before its message loop runs.
+int RunWindowWithAJob(const std::string& folder)
+{
+    int argc = 1;
+    char name[] = "inkcast";
+    char* argv[] = {name, nullptr};
+    SetAnsiCodePage(932);
+    TApplication app(argc, argv);
+    Application->Initialize();
+    Application->SetTitle("Inkcast");
+    Application->SetExeName(folder + "/inkcast");
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    Form1->ListFileNameEdit->SetText(folder + "/list.txt");
+    Form1->StartButton->Click();
+    Application->Run();
+    return 0;
+}
+
+} // namespace
+
+TEST(WindowProcess, StopSignalsEndTheWindowAsClosingItDoes)
+{
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        TempDir folder;
+        // Ten thousand lines: ten seconds of steps at the least.
+        std::string list;
+        for (int i = 0; i < 10000; ++i)
+            list += "x\n";
+        WriteBytes(folder / "list.txt", list);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv(kWindowFolder, folder.Path().c_str(), 1);
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            char* const argv[] = {const_cast<char*>("/proc/self/exe"), nullptr};
+            execv("/proc/self/exe", argv);
+            _exit(127);
+        }
+        auto workFiles = [&] {
+            int count = 0;
+            for (const auto& e : fs::directory_iterator(folder.Path()))
+                count += e.path().extension() == ".tmp";
+            return count;
+        };
+        // The job runs once its work file is there; the loop's first turns then follow.
+        for (int i = 0; i < 2000 && workFiles() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(workFiles(), 1) << strsignal(signal);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << strsignal(signal) << ": status " << status;
+        EXPECT_EQ(workFiles(), 0) << strsignal(signal);
+    }
+}
+
 int main(int argc, char** argv)
 {
+    if (const char* folder = std::getenv(kWindowFolder))
+        return RunWindowWithAJob(folder);
     ::testing::InitGoogleTest(&argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     TApplication app(argc, argv);

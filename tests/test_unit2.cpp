@@ -243,6 +243,41 @@ TEST_F(Picker, EachDriveKeepsItsFolderAndAnUnreadableDriveChangesNothing)
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(Picker, ListsTheFoldersAsTheyAreNowEachTimeItIsShownAndAfterOk)
+{
+    auto listed = [](const std::string& name) {
+        const auto entries = Form2->DirectoryListBox->Entries();
+        return std::find(entries.begin(), entries.end(), name) != entries.end();
+    };
+    Form1->SaveFolderButton->Click();
+    Form2->CancelButton->Click();
+    fs::create_directory(start + "/made while hidden");
+    Form1->SaveFolderButton->Click();
+    EXPECT_TRUE(listed("made while hidden"));
+
+    // Open behind the main window, then brought to the front again.
+    Form1->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1->Client()));
+    fs::create_directory(start + "/made while open");
+    Form1->SaveFolderButton->Click();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form2->Client()));
+    EXPECT_TRUE(listed("made while open"));
+
+    fs::create_directory(start + "/made before OK");
+    Form2->OKButton->Click();
+    EXPECT_TRUE(listed("made before OK"));
+
+    // The folder shown has gone: the list shows the nearest folder above it.
+    DoubleClick("sub");
+    Form2->CancelButton->Click();
+    fs::remove(start + "/sub");
+    fs::remove(start + "/made while hidden");
+    Form1->SaveFolderButton->Click();
+    EXPECT_EQ(Shown(), start);
+    EXPECT_FALSE(listed("made while hidden"));
+    EXPECT_FALSE(listed("sub"));
+}
+
 TEST_F(Picker, TheJobGoesOnWhileThePickerIsOpen)
 {
     std::string list;

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 
 namespace engine {
@@ -399,6 +402,79 @@ std::vector<DroppedCharacter> ListDecoder::TakeDropped() { return std::exchange(
 
 std::int64_t ListDecoder::RawPosition() const { return impl_->rawPosition; }
 
+namespace {
+
+/// Reads `decoder` to its end, handing each piece of ANSI bytes to `take`. False, with
+/// `error` set (as ListErrorText tells it for the list `name`), on a read error or bytes
+/// not valid in the encoding.
+bool Drain(ListDecoder& decoder, const std::function<void(std::string_view)>& take, const std::string& name, std::string& error)
+{
+    unsigned char buffer[64 * 1024];
+    std::ptrdiff_t n;
+    while ((n = decoder.Read(buffer, sizeof buffer)) > 0)
+        take(std::string_view(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n)));
+    if (n < 0) {
+        error = ListErrorText(name, ListError{0, 0, std::strerror(errno)});
+        return false;
+    }
+    if (decoder.Error()) {
+        error = ListErrorText(name, *decoder.Error());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<RawSource> FileSource(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const std::shared_ptr<int> file(new int(fd), [](int* f) {
+        ::close(*f);
+        delete f;
+    });
+    return RawSource([file](char* out, std::size_t size) -> std::ptrdiff_t {
+        for (;;) {
+            const ssize_t got = ::read(*file, out, size);
+            if (got >= 0 || errno != EINTR)
+                return got;
+        }
+    });
+}
+
+std::optional<ListSurvey> SurveyList(RawSource source, const std::string& encoding, const std::string& name, std::string& error)
+{
+    const std::unique_ptr<ListDecoder> decoder = ListDecoder::Open(std::move(source), encoding, error);
+    if (!decoder)
+        return std::nullopt;
+    ListSurvey survey;
+    const bool read = Drain(
+        *decoder,
+        [&](std::string_view ansi) {
+            survey.ansiBytes += static_cast<std::int64_t>(ansi.size());
+            // Taken piece by piece, so that a list of nothing but such characters keeps
+            // memory bounded.
+            std::vector<DroppedCharacter> dropped = decoder->TakeDropped();
+            if (!survey.firstDropped && !dropped.empty())
+                survey.firstDropped = dropped.front();
+            survey.droppedCount += static_cast<std::int64_t>(dropped.size());
+        },
+        name, error);
+    if (!read)
+        return std::nullopt;
+    return survey;
+}
+
+crt::Stream* OpenListStream(RawSource source, const std::string& encoding, std::string& error)
+{
+    const std::shared_ptr<ListDecoder> decoder = ListDecoder::Open(std::move(source), encoding, error);
+    if (!decoder)
+        return nullptr;
+    return crt::OpenSource([decoder](unsigned char* out, std::size_t size) { return decoder->Read(out, size); }, "rt");
+}
+
 std::optional<ListText> DecodeList(const std::string& raw, const std::string& encoding, std::string& error)
 {
     const std::string used = Lower(encoding) == "auto" ? *DetectEncoding(MemorySource(raw)) : encoding;
@@ -406,13 +482,8 @@ std::optional<ListText> DecodeList(const std::string& raw, const std::string& en
     if (!decoder)
         return std::nullopt;
     ListText text;
-    unsigned char buffer[4096];
-    for (std::ptrdiff_t n; (n = decoder->Read(buffer, sizeof buffer)) > 0;)
-        text.ansi.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
-    if (decoder->Error()) {
-        error = ListErrorText("", *decoder->Error());
+    if (!Drain(*decoder, [&text](std::string_view ansi) { text.ansi.append(ansi); }, "", error))
         return std::nullopt;
-    }
     text.encoding = decoder->Encoding();
     text.dropped = decoder->TakeDropped();
     return text;

@@ -6,6 +6,8 @@
 /// Strict UTF-8: overlong forms, surrogates, forms of five and six bytes, code points
 /// above U+10FFFF and stray continuation bytes are not UTF-8.
 
+#include "CrtStream.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -83,6 +85,29 @@ private:
     explicit ListDecoder(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
+
+/// A source of the raw bytes of the file `path`, which stays open for as long as the
+/// source or a copy of it lives. Nothing, with errno set, when the file cannot be opened.
+std::optional<RawSource> FileSource(const std::string& path);
+
+/// What reading a whole list in an encoding gives, without keeping it: how many ANSI
+/// bytes, and how many characters were left out, the first of them with its place.
+struct ListSurvey {
+    std::int64_t ansiBytes = 0;
+    std::int64_t droppedCount = 0;
+    std::optional<DroppedCharacter> firstDropped;
+};
+
+/// Reads the list `name` from `source` to its end as `encoding` (see ListDecoder::Open),
+/// in bounded memory. Nothing, with `error` set, for an unknown encoding, on a read
+/// error, or when the bytes are not valid in the encoding (as ListErrorText tells it).
+std::optional<ListSurvey> SurveyList(RawSource source, const std::string& encoding, const std::string& name, std::string& error);
+
+/// A text-mode read stream ("rt") of the list's ANSI bytes, read from `source` as
+/// `encoding` a piece at a time; the stream owns its decoder and source, and fclose
+/// releases them. Like every stream over a source, it cannot seek, and ftell counts the
+/// ANSI bytes delivered. Null, with `error` set, for an unknown encoding.
+crt::Stream* OpenListStream(RawSource source, const std::string& encoding, std::string& error);
 
 /// A whole list decoded at once: its bytes in the ANSI code page, how it was read, and
 /// what was left out.

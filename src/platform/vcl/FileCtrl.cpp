@@ -269,6 +269,20 @@ public:
     }
 
 protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QListWidget::showEvent(e);
+        DispatchEvent([this] { owner_->Rescan(); });
+    }
+
+    bool event(QEvent* e) override
+    {
+        // The window passes its activation on to its children.
+        if (e->type() == QEvent::WindowActivate)
+            DispatchEvent([this] { owner_->Rescan(); });
+        return QListWidget::event(e);
+    }
+
     void mouseDoubleClickEvent(QMouseEvent* e) override
     {
         if (e->button() == Qt::LeftButton)
@@ -327,6 +341,26 @@ std::vector<std::string> TDirectoryListBox::Entries() const
     return out;
 }
 
+void TDirectoryListBox::Rescan()
+{
+    std::string folder = folder_;
+    std::error_code ec;
+    while (folder != "/" && !fs::is_directory(folder, ec))
+        folder = fs::path(folder).parent_path().string();
+    std::vector<std::string> subfolders;
+    if (!ReadSubfolders(folder, subfolders) || (folder == folder_ && subfolders == subfolders_))
+        return;
+    const QListWidgetItem* chosen = list_->currentItem();
+    const QByteArray chosenPath = chosen != nullptr ? chosen->data(kPathRole).toByteArray() : QByteArray();
+    folder_ = folder;
+    lastFolderOfDrive_[Drive()] = folder_;
+    Fill(subfolders);
+    for (int i = 0; i < list_->count(); ++i) {
+        if (list_->item(i)->data(kPathRole).toByteArray() == chosenPath)
+            list_->setCurrentRow(i);
+    }
+}
+
 bool TDirectoryListBox::Enter(const std::string& folder)
 {
     std::vector<std::string> subfolders;
@@ -367,4 +401,5 @@ void TDirectoryListBox::Fill(const std::vector<std::string>& subfolders)
         add(name, prefix + name, level + 1, closed);
     list_->setCurrentItem(current);
     list_->scrollToItem(current);
+    subfolders_ = subfolders;
 }

@@ -59,7 +59,8 @@ private:
 /// then the current folder's subfolders, one entry 16 pixels high each. Double-clicking
 /// an entry, or Enter on it, makes it the current folder. It starts at the process's
 /// current directory. A folder that cannot be read is never entered: the list stays
-/// where it was.
+/// where it was. Each time its window is shown or becomes active, it reads its folder
+/// again (Rescan).
 class TDirectoryListBox : public TControl {
 public:
     TDirectoryListBox(TForm* parent, int left, int top, int width, int height);
@@ -79,6 +80,12 @@ public:
     /// The entries' texts, top to bottom.
     std::vector<std::string> Entries() const;
 
+    /// Reads the current folder again, so that the subfolders made or removed since show
+    /// as they are now; when the current folder itself has gone, the list moves up to
+    /// the nearest folder above it that is still there. A folder that cannot be read is
+    /// shown as it was. The entry the user had chosen stays chosen while it is listed.
+    void Rescan();
+
 private:
     class List;
     /// Shows `folder` (absolute, normal, no trailing separator but on "/") if it can be
@@ -89,5 +96,7 @@ private:
 
     List* list_;
     std::string folder_;
+    /// The subfolders listed, as Fill was given them.
+    std::vector<std::string> subfolders_;
     std::map<std::string, std::string> lastFolderOfDrive_;
 };

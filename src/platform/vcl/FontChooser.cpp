@@ -91,15 +91,19 @@ int RowOf(const QListWidget* list, const QString& text)
     return -1;
 }
 
-/// Selects `row` (-1: none) without raising the list's signals.
+/// Selects `row` (-1: none) without raising the list's signals. With no row the list
+/// is told that none is current on purpose, so that taking the focus does not make its
+/// first row current.
 void SelectQuietly(QListWidget* list, int row)
 {
     const QSignalBlocker blocker(list);
-    list->setCurrentRow(row);
-    if (row < 0)
+    if (row < 0) {
+        list->setCurrentIndex(QModelIndex());
         list->clearSelection();
-    else
+    } else {
+        list->setCurrentRow(row);
         list->scrollToItem(list->item(row));
+    }
 }
 
 } // namespace
@@ -197,6 +201,8 @@ FontChooser::FontChooser(QWidget* parent, TFontDialogOptions options, int minSiz
     styleList_->setFixedSize(110, 140);
     sizeList_->setFixedSize(64, 140);
     okButton_->setDefault(true);
+    // The style is chosen in its list; its edit only shows the choice.
+    styleEdit_->setFocusPolicy(Qt::NoFocus);
 
     auto* grid = new QGridLayout(this);
     grid->setSizeConstraint(QLayout::SetFixedSize);
@@ -227,6 +233,12 @@ FontChooser::FontChooser(QWidget* parent, TFontDialogOptions options, int minSiz
     scripts->addWidget(scriptBox_);
     scripts->addStretch();
     grid->addLayout(scripts, 3, 0);
+
+    // Each box, then its list, as the labels above them stand.
+    for (auto [from, to] : {std::pair<QWidget*, QWidget*> {faceEdit_, faceList_}, {faceList_, styleList_},
+                            {styleList_, sizeEdit_}, {sizeEdit_, sizeList_}, {sizeList_, scriptBox_},
+                            {scriptBox_, okButton_}, {okButton_, cancelButton_}})
+        setTabOrder(from, to);
 
     connect(faceList_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
@@ -266,14 +278,7 @@ void FontChooser::Load(const TFont& font)
 {
     const QString name = QString::fromStdString(font.Name());
     faceEdit_->setText(name);
-    int row = RowOf(faceList_, name);
-    if (row < 0) {
-        if (const CatalogFace* face = catalog_.Find(font.Name())) {
-            const std::string listed = (IsVerticalFaceName(font.Name()) ? "@" : "") + face->name;
-            row = RowOf(faceList_, QString::fromStdString(listed));
-        }
-    }
-    SelectQuietly(faceList_, row);
+    SelectQuietly(faceList_, RowOfFace(name));
     styleList_->setCurrentRow(RowOfStyle(font.Style()));
     const int tenths = TenthsOfHeight(font.Height() < 0 ? -font.Height() : font.Height());
     sizeEdit_->setText(SizeText(tenths));
@@ -348,10 +353,22 @@ int FontChooser::SizeTenths() const
     return static_cast<int>(std::lround(points * kTenthsPerPoint));
 }
 
+int FontChooser::RowOfFace(const QString& name) const
+{
+    const int row = RowOf(faceList_, name);
+    if (row >= 0)
+        return row;
+    const std::string face = name.toStdString();
+    const CatalogFace* found = catalog_.Find(face);
+    if (found == nullptr)
+        return -1;
+    return RowOf(faceList_, QString::fromStdString((IsVerticalFaceName(face) ? "@" : "") + found->name));
+}
+
 void FontChooser::FollowTypedFace()
 {
     const QString typed = faceEdit_->text().trimmed();
-    int row = RowOf(faceList_, typed);
+    int row = RowOfFace(typed);
     for (int i = 0; row < 0 && !typed.isEmpty() && i < faceList_->count(); ++i) {
         if (faceList_->item(i)->text().startsWith(typed, Qt::CaseInsensitive))
             row = i;

@@ -56,7 +56,11 @@ private:
     const CatalogFace* ChosenFace() const;
     /// The size edit's value in tenths of a point, or 0 when it is not a positive number.
     int SizeTenths() const;
-    /// Selects the list entry that the typed face name starts, without changing the text.
+    /// The row of the face list that `name` names: its entry, else the entry of the face
+    /// it names by another of its names or as a Windows face name; -1 for none.
+    int RowOfFace(const QString& name) const;
+    /// Selects the list entry of the face that the typed name names, else the first entry
+    /// that it starts, without changing the text.
     void FollowTypedFace();
     /// Fills the character sets of the chosen face, keeping `charset` where it can.
     void FillScripts(BYTE charset);

@@ -7,12 +7,22 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QSpacerItem>
 #include <QTranslator>
 #include <QWidget>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <iterator>
+#include <unistd.h>
 
 TApplication* Application = nullptr;
 
@@ -22,13 +32,45 @@ const QEvent::Type kIdleEvent = static_cast<QEvent::Type>(QEvent::registerEventT
 
 bool ModalOpen() { return QApplication::activeModalWidget() != nullptr; }
 
+/// Room in a window manager's title bar beside the caption: the window's icon, up to
+/// three buttons and the margins between them.
+constexpr int kTitleBarRoom = 180;
+
+/// The narrowest a message box may be so that a window manager shows `caption` whole in
+/// its title bar: the caption as a title font sets it (bold, a quarter larger than the
+/// text) and the title bar's room beside it.
+int BoxWidthForCaption(const QString& caption)
+{
+    QFont title = QApplication::font();
+    title.setBold(true);
+    if (title.pointSizeF() > 0)
+        title.setPointSizeF(title.pointSizeF() * 1.25);
+    else
+        title.setPixelSize(title.pixelSize() * 5 / 4);
+    return QFontMetrics(title).horizontalAdvance(caption) + kTitleBarRoom;
+}
+
 int PresentMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type)
 {
-    const auto icon = (type & 0xF0) == MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon;
-    QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
-                    static_cast<QWidget*>(owner));
+    const auto icon = (type & MB_ICONMASK) == MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon;
+    const bool yesNo = (type & MB_TYPEMASK) == MB_YESNO;
+    QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text),
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, static_cast<QWidget*>(owner));
+    if (yesNo) {
+        box.button(QMessageBox::Yes)->setText("はい");
+        box.button(QMessageBox::No)->setText("いいえ");
+    }
+    // The box sizes itself to its text; a spacer across its layout keeps it wide enough
+    // for the caption.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(BoxWidthForCaption(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
-    return IDOK;
+    if (!yesNo)
+        return IDOK;
+    // Esc, the close box and a loop that ends under the box answer no.
+    return box.clickedButton() == box.button(QMessageBox::Yes) ? IDYES : IDNO;
 }
 
 } // namespace
@@ -90,6 +132,69 @@ private:
     bool pending_ = false;
 };
 
+namespace {
+
+/// The pipe that the stop signals' handler writes to: read end, write end.
+int stopPipe[2] = {-1, -1};
+
+constexpr int kStopSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+void OnStopSignal(int)
+{
+    // Only what a signal handler may do: one write, errno kept for the code it broke into.
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(stopPipe[1], &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
+/// Turns the stop signals into a close of the main form: their handler writes a byte to
+/// a pipe, and the event loop, which watches the pipe, closes the form. While it lives
+/// the signals no longer end the process by themselves; it puts their former handling
+/// back when it goes.
+class TApplication::StopSignals : public QObject {
+public:
+    explicit StopSignals(TApplication* app)
+    {
+        if (::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        auto* notifier = new QSocketNotifier(stopPipe[0], QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, [app] {
+            char bytes[16];
+            while (::read(stopPipe[0], bytes, sizeof bytes) > 0) {
+            }
+            if (app->MainForm() != nullptr)
+                app->MainForm()->Close();
+        });
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+            ::sigaction(kStopSignals[i], &action, &previous_[i]);
+        installed_ = true;
+    }
+
+    ~StopSignals() override
+    {
+        if (installed_) {
+            for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+                ::sigaction(kStopSignals[i], &previous_[i], nullptr);
+        }
+        for (int& fd : stopPipe) {
+            if (fd >= 0)
+                ::close(fd);
+            fd = -1;
+        }
+    }
+
+private:
+    struct sigaction previous_[std::size(kStopSignals)] {};
+    bool installed_ = false;
+};
+
 TApplication::TApplication(int& argc, char** argv)
     : qapp_(std::make_unique<QApplication>(argc, argv)), exeName_(ExecutablePath())
 {
@@ -101,6 +206,7 @@ TApplication::TApplication(int& argc, char** argv)
 TApplication::~TApplication()
 {
     DestroyForms();
+    stopSignals_.reset();
     idle_.reset();
     SetMessageBoxPresenter(nullptr);
     qapp_.reset();
@@ -137,6 +243,8 @@ void TApplication::AddForm(TForm* form) { forms_.push_back(form); }
 
 void TApplication::Run()
 {
+    if (!stopSignals_)
+        stopSignals_ = std::make_unique<StopSignals>(this);
     if (MainForm() != nullptr)
         MainForm()->Show();
     QApplication::exec();

@@ -74,7 +74,10 @@ public:
     /// MainForm: the first form created, or null.
     TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front(); }
 
-    /// Run: shows the main form and processes messages until it is closed.
+    /// Run: shows the main form and processes messages until it is closed. From then on
+    /// until the application is destroyed, SIGTERM, SIGHUP and SIGINT (a logout, a
+    /// shutdown, Ctrl-C) close the main form as its close box does, so that the forms
+    /// are destroyed as at any other end.
     void Run();
 
     /// Terminate: ends Run once control returns to the message loop.
@@ -99,9 +102,11 @@ public:
 private:
     void AddForm(TForm* form);
     class IdleDriver;
+    class StopSignals;
 
     std::unique_ptr<QApplication> qapp_;
     std::unique_ptr<IdleDriver> idle_;
+    std::unique_ptr<StopSignals> stopSignals_;
     QTranslator* translator_ = nullptr;
     std::string title_;
     std::string exeName_;

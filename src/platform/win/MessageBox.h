@@ -15,6 +15,7 @@ using MessageBoxPresenter = std::function<int(HWND owner, const std::string& tex
 MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter);
 
 /// MessageBoxA: shows `text` with `caption` and the buttons and icon of `type`, owned
-/// by `owner`, and waits until the user closes it. Without a presenter the message goes
-/// to standard error and IDOK is returned.
+/// by `owner`, and waits until the user closes it: IDOK for MB_OK, IDYES or IDNO for
+/// MB_YESNO. Other buttons are not offered: 0, and nothing is shown. Without a presenter
+/// the message goes to standard error and the first button's answer is returned.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);

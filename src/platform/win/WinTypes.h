@@ -23,11 +23,17 @@ using HWND = void*;
 #define FALSE 0
 #endif
 
-/// MessageBox styles and answers.
+/// MessageBox styles and answers: the buttons are the style's low four bits, the icon
+/// the next four.
 constexpr UINT MB_OK = 0x00000000;
+constexpr UINT MB_YESNO = 0x00000004;
+constexpr UINT MB_TYPEMASK = 0x0000000F;
 constexpr UINT MB_ICONHAND = 0x00000010;
 constexpr UINT MB_ICONERROR = MB_ICONHAND;
+constexpr UINT MB_ICONMASK = 0x000000F0;
 constexpr int IDOK = 1;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
 
 /// A rectangle: left, top, right, bottom.
 struct RECT {
