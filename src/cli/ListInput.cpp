@@ -75,19 +75,10 @@ std::unique_ptr<ListInput> ListInput::Open(const std::string& name, const std::s
         }
         // What "auto" found to be UTF-8 was checked on the way.
         if (used != "ansi" && !detect) {
-            const std::unique_ptr<engine::ListDecoder> check = engine::ListDecoder::Open(source, used, error);
-            if (!check)
+            if (!engine::SurveyList(source, used, name, error))
                 return nullptr;
-            unsigned char scratch[64 * 1024];
-            std::ptrdiff_t n;
-            while ((n = check->Read(scratch, sizeof scratch)) > 0) {
-            }
-            if (n < 0 || ::lseek(input->fd_, start, SEEK_SET) < 0) {
+            if (::lseek(input->fd_, start, SEEK_SET) < 0) {
                 error = input->ReadErrorText();
-                return nullptr;
-            }
-            if (check->Error()) {
-                error = engine::ListErrorText(name, *check->Error());
                 return nullptr;
             }
         }
