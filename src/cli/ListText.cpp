@@ -428,18 +428,4 @@ std::string ListErrorText(const std::string& name, const ListError& error)
     return text.append(error.reason);
 }
 
-std::uint32_t FirstCodePoint(const std::string& utf8)
-{
-    if (utf8.empty())
-        return 0;
-    const auto* b = reinterpret_cast<const unsigned char*>(utf8.data());
-    const std::size_t n = std::min<std::size_t>(b[0] >= 0xF0 ? 4 : b[0] >= 0xE0 ? 3 : b[0] >= 0xC0 ? 2 : 1, utf8.size());
-    if (n == 1)
-        return b[0];
-    std::uint32_t cp = b[0] & (0xFF >> (n + 1));
-    for (std::size_t i = 1; i < n; ++i)
-        cp = (cp << 6) | (b[i] & 0x3F);
-    return cp;
-}
-
 } // namespace cli

@@ -97,7 +97,4 @@ std::optional<ListText> DecodeList(const std::string& raw, const std::string& en
 /// "name: reason" when it is not at a place.
 std::string ListErrorText(const std::string& name, const ListError& error);
 
-/// The Unicode code point of the first character of UTF-8 text, or 0 when it has none.
-std::uint32_t FirstCodePoint(const std::string& utf8);
-
 } // namespace cli

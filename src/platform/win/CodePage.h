@@ -5,6 +5,7 @@
 
 #include "WinTypes.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ const char* AnsiIconvName();
 
 /// Converts ANSI bytes to UTF-8; nothing when some byte sequence has no Unicode form.
 std::optional<std::string> AnsiToUtf8(std::string_view ansi);
+
+/// The Unicode code point of the first character of UTF-8 text, or 0 when it has none.
+std::uint32_t FirstCodePoint(const std::string& utf8);
 
 /// Converts UTF-8 to ANSI bytes; nothing when some character has no form in the code page.
 std::optional<std::string> Utf8ToAnsi(std::string_view utf8);
