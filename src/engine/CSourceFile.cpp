@@ -119,7 +119,7 @@ std::string CSourceText(std::vector<CGlyph> glyphs, int cellHeight, int ascent, 
     const std::string type = n + "_glyph";
     const std::string table = n + "_table";
     std::string out;
-    out += "/* " + n + ".h: " + std::to_string(glyphs.size()) + " glyph bitmaps, made by inkcast-export.\n"
+    out += "/* " + n + ".h: glyph bitmaps made by inkcast-export.\n"
            " *\n" + LayoutText(options)
            + " * A glyph's box spans the cell's height; x_offset is the column of its left edge\n"
              " * counted from the pen, and advance how far the pen moves over it.\n"

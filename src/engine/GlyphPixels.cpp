@@ -41,40 +41,53 @@ void FillRaster(const PixelView& pixels, const GlyphCrop& crop, COLORREF backCol
                 std::span<std::uint8_t> out)
 {
     const std::size_t stride = RasterRowBytes(crop.width, layout);
-    std::fill(out.begin(), out.end(), std::uint8_t{0});
-    for (int r = 0; r < crop.height; ++r) {
-        std::uint8_t* row = out.data() + static_cast<std::size_t>(layout.bottomUp ? crop.height - 1 - r : r) * stride;
-        for (int k = 0; k < crop.width; ++k) {
-            COLORREF color = pixels.At(crop.left + k, crop.top + r);
-            if (color == CLR_INVALID)
-                color = backColor;
-            switch (layout.sample) {
-            case Sample::Bgr:
-                row[3 * k] = GetBValue(color);
-                row[3 * k + 1] = GetGValue(color);
-                row[3 * k + 2] = GetRValue(color);
-                break;
-            case Sample::Rgb:
-                row[3 * k] = GetRValue(color);
-                row[3 * k + 1] = GetGValue(color);
-                row[3 * k + 2] = GetBValue(color);
-                break;
-            case Sample::Grey:
-                row[k] = Grey(color);
-                break;
-            case Sample::Ink:
-                row[k] = static_cast<std::uint8_t>(255 - Grey(color));
-                break;
-            case Sample::BlackInk:
-                row[2 * k + 1] = static_cast<std::uint8_t>(255 - Grey(color));
-                break;
-            case Sample::InkBit:
-            case Sample::PaperBit:
-                if ((Grey(color) < layout.threshold) == (layout.sample == Sample::InkBit))
-                    row[k / 8] |= static_cast<std::uint8_t>(0x80u >> (k % 8));
-                break;
+    // Bits are set into a cleared row; whole bytes are written, and only the padding after them cleared.
+    const std::size_t written = SampleBits(layout.sample) < 8 ? 0 : RasterRowBytes(crop.width, RasterLayout{layout.sample});
+    // One loop over the pixels for each sample, so that no pixel asks which it is.
+    const auto fill = [&](auto put) {
+        for (int r = 0; r < crop.height; ++r) {
+            std::uint8_t* row = out.data() + static_cast<std::size_t>(layout.bottomUp ? crop.height - 1 - r : r) * stride;
+            std::fill(row + written, row + stride, std::uint8_t{0});
+            for (int k = 0; k < crop.width; ++k) {
+                const COLORREF color = pixels.At(crop.left + k, crop.top + r);
+                put(row, k, color == CLR_INVALID ? backColor : color);
             }
         }
+    };
+    const int threshold = layout.threshold;
+    switch (layout.sample) {
+    case Sample::Bgr:
+        fill([](std::uint8_t* row, int k, COLORREF color) {
+            row[3 * k] = GetBValue(color);
+            row[3 * k + 1] = GetGValue(color);
+            row[3 * k + 2] = GetRValue(color);
+        });
+        break;
+    case Sample::Rgb:
+        fill([](std::uint8_t* row, int k, COLORREF color) {
+            row[3 * k] = GetRValue(color);
+            row[3 * k + 1] = GetGValue(color);
+            row[3 * k + 2] = GetBValue(color);
+        });
+        break;
+    case Sample::Grey:
+        fill([](std::uint8_t* row, int k, COLORREF color) { row[k] = Grey(color); });
+        break;
+    case Sample::Ink:
+        fill([](std::uint8_t* row, int k, COLORREF color) { row[k] = static_cast<std::uint8_t>(255 - Grey(color)); });
+        break;
+    case Sample::BlackInk:
+        fill([](std::uint8_t* row, int k, COLORREF color) { row[2 * k + 1] = static_cast<std::uint8_t>(255 - Grey(color)); });
+        break;
+    case Sample::InkBit:
+    case Sample::PaperBit: {
+        const bool inkIsOne = layout.sample == Sample::InkBit;
+        fill([threshold, inkIsOne](std::uint8_t* row, int k, COLORREF color) {
+            if ((Grey(color) < threshold) == inkIsOne)
+                row[k / 8] |= static_cast<std::uint8_t>(0x80u >> (k % 8));
+        });
+        break;
+    }
     }
 }
 
