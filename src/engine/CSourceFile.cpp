@@ -41,13 +41,19 @@ std::string CodePointComment(const CGlyph& glyph)
     return "/* U+" + Hex(glyph.codePoint, 4) + (control ? std::string() : " " + glyph.text) + " */";
 }
 
+/// Whether the bitmaps are packed 8 rows a byte: columns layout, which 1-bit pixels alone have.
+bool PackedInColumns(const CSourceOptions& options)
+{
+    return options.depth.bits == 1 && options.layout == CLayout::Columns;
+}
+
 /// How the bitmaps are laid out, for the file's opening comment.
 std::string LayoutText(const CSourceOptions& options)
 {
     if (options.depth.bits == 8)
         return " * Each bitmap is `height` rows, top row first, each row `width` bytes, a byte\n"
                " * a pixel from the left: its ink, 0 (none) to 255 (full).\n";
-    if (options.layout == CLayout::Columns)
+    if (PackedInColumns(options))
         return " * Each bitmap is (height + 7) / 8 pages of 8 rows, top page first, each page\n"
                " * `width` bytes, a byte a column from the left, the page's top row in the\n"
                " * least significant bit; a bit is 1 where the pixel is ink. Rows below the\n"
@@ -60,9 +66,8 @@ std::string LayoutText(const CSourceOptions& options)
 /// The bytes of a bitmap laid out on lines: one line a row (a page in columns layout).
 void PutBytes(std::string& out, const CGlyph& glyph, const CSourceOptions& options)
 {
-    const std::size_t line = options.depth.bits == 8              ? static_cast<std::size_t>(glyph.width)
-                             : options.layout == CLayout::Columns ? static_cast<std::size_t>(glyph.width)
-                                                                  : (static_cast<std::size_t>(glyph.width) + 7) / 8;
+    const std::size_t line = options.depth.bits == 8 || PackedInColumns(options) ? static_cast<std::size_t>(glyph.width)
+                                                                                : (static_cast<std::size_t>(glyph.width) + 7) / 8;
     for (std::size_t i = 0; i < glyph.bitmap.size(); ++i) {
         out += i % line == 0 ? "    " : " ";
         out += "0x" + Hex(glyph.bitmap[i], 2) + ",";
@@ -93,7 +98,7 @@ std::optional<std::vector<std::uint8_t>> CGlyphBitmap(const PixelView& pixels, c
     std::vector<std::uint8_t> pages;
     try {
         rows.resize(stride * static_cast<std::size_t>(crop.height));
-        if (options.depth.bits == 1 && options.layout == CLayout::Columns)
+        if (PackedInColumns(options))
             pages.resize(static_cast<std::size_t>(crop.width) * static_cast<std::size_t>((crop.height + 7) / 8));
     } catch (const std::bad_alloc&) {
         return std::nullopt;
@@ -130,7 +135,7 @@ std::string CSourceText(std::vector<CGlyph> glyphs, int cellHeight, int ascent, 
     out += "#define " + upper + "_CELL_HEIGHT " + std::to_string(cellHeight) + "\n";
     out += "#define " + upper + "_ASCENT " + std::to_string(ascent) + "\n";
     out += "#define " + upper + "_BITS_PER_PIXEL " + std::to_string(options.depth.bits) + "\n";
-    out += "#define " + upper + "_COLUMN_LAYOUT " + std::string(options.layout == CLayout::Columns ? "1" : "0") + "\n\n";
+    out += "#define " + upper + "_COLUMN_LAYOUT " + std::string(PackedInColumns(options) ? "1" : "0") + "\n\n";
     out += "typedef struct " + type + " {\n"
            "    uint32_t code_point;   /* Unicode */\n"
            "    uint16_t width;        /* pixels */\n"

@@ -34,7 +34,7 @@ struct CSourceOptions {
     std::string name = "glyphs";
     /// 1 or 8 bits a pixel.
     PixelDepth depth{1, 128};
-    /// Columns needs 1 bit a pixel.
+    /// Columns packs 1-bit pixels alone; 8-bit pixels are stored in rows whatever this says.
     CLayout layout = CLayout::Rows;
 };
 
