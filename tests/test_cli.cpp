@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -187,6 +188,104 @@ TEST(Export, AFaceIsUsedByAnyNameThatFitsLogFontAndNeverSwapped)
     EXPECT_EQ(refused.err, "inkcast-export: the face \"とても長い名前のテスト用数式フォントです\" has no name that code page 932 "
                            "can hold in 31 bytes, so no font can be made of it. Choose another face.\n");
     EXPECT_EQ(FilesIn(dir.Path()).size(), 1u);
+}
+
+TEST(Export, AListThroughAPipeAFifoOrStandardInputGivesTheFilesOfTheFile)
+{
+    TempDir dir;
+    WriteBytes(dir / "list.txt", "あ\nA\n表\n:\nあ\n");
+    TempDir byFile;
+    ASSERT_EQ(Export("-q -o " + Q(byFile.Path().string()) + " " + Q(dir / "list.txt")).status, 0);
+    const auto expected = FilesIn(byFile.Path());
+    ASSERT_EQ(expected.size(), 4u);
+    ::mkfifo((dir / "fifo").c_str(), 0600);
+    struct Case {
+        const char* name;
+        std::string command; // {} stands for the output folder
+    };
+    const std::string list = Q(dir / "list.txt");
+    const std::string program = Q(INKCAST_EXPORT);
+    const Case cases[] = {
+        {"-", "cat " + list + " | " + program + " -q -o {} -"},
+        {"/dev/stdin", "cat " + list + " | " + program + " -q -o {} /dev/stdin"},
+        {"FIFO", "(cat " + list + " >" + Q(dir / "fifo") + " &) ; " + program + " -q -o {} " + Q(dir / "fifo")},
+        {"redirected file", program + " -q -o {} - <" + list},
+    };
+    for (const Case& c : cases) {
+        TempDir out;
+        std::string command = c.command;
+        command.replace(command.find("{}"), 2, Q(out.Path().string()));
+        EXPECT_EQ(std::system(command.c_str()), 0) << c.name;
+        EXPECT_TRUE(FilesIn(out.Path()) == expected) << c.name;
+    }
+    const Result noFolder = Export("- <" + list);
+    EXPECT_EQ(noFolder.status, 2);
+    EXPECT_EQ(noFolder.err, "inkcast-export: standard input is not a file in a folder, so the glyphs need one: name it with -o.\n");
+}
+
+TEST(Export, AByteThatContradictsTheEncodingStopsTheListWithItsPlace)
+{
+    TempDir dir;
+    // Read as UTF-8 from its start, the stream holds a CP932 あ on line 3, beyond the
+    // 64 KiB that decide.
+    WriteBytes(dir / "list.txt", "あ\n" + std::string(70000, 'y') + "\n\x82\xA0\n");
+    TempDir out;
+    const int raw = std::system(("cat " + Q(dir / "list.txt") + " | " + Q(INKCAST_EXPORT) + " -q -o " + Q(out.Path().string())
+                                 + " - 2>" + Q(dir / "err"))
+                                    .c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+    EXPECT_EQ(ReadBytes(dir / "err"), "inkcast-export: standard input:3:1: not valid UTF-8: the bytes 82 (hex); the start of "
+                                      "the list was read as utf-8, so the rest must be too: name its encoding with "
+                                      "--encoding. The list stops there.\n");
+    EXPECT_EQ(FilesIn(out.Path()).size(), 2u) << "the Characters before it are exported";
+    // A file is checked whole first: named UTF-8, it is refused before anything is made.
+    const Result checked = Export("--encoding utf-8 -o " + Q(out.Path().string()) + " " + Q(dir / "list.txt"));
+    EXPECT_EQ(checked.status, 2);
+    EXPECT_EQ(checked.err, "inkcast-export: " + dir / "list.txt" + ":3:1: not valid UTF-8: the bytes 82 (hex).\n");
+}
+
+TEST(Export, ASignalStopsBetweenTwoFilesAndLeavesEveryFileWhole)
+{
+    for (const char* signal : {"TERM", "INT", "HUP"}) {
+        TempDir out;
+        // An endless list: the export runs until it is stopped (or, should it not stop,
+        // is killed after 10 seconds). timeout passes the signal on.
+        const std::string command = "yes 'あ い A' | timeout -s KILL 10 " + Q(INKCAST_EXPORT) + " -a -q -o "
+            + Q(out.Path().string()) + " --manifest " + Q(out / "manifest.csv") + " - 2>" + Q(out / "err")
+            + " & pid=$!\n"
+            // Once its three files are there, the export is busy with the endless rest.
+            + "for i in $(seq 200); do [ -e " + Q(out / "い.bmp") + " ] && break; sleep 0.05; done\n"
+            + "kill -" + signal + " $pid\nwait $pid\n";
+        WriteBytes(out / "run.sh", command);
+        const int raw = std::system(("bash " + Q(out / "run.sh")).c_str());
+        fs::remove(out / "run.sh");
+        const int expected = std::string(signal) == "TERM" ? 143 : std::string(signal) == "INT" ? 130 : 129;
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, expected) << signal;
+        const auto files = FilesIn(out.Path());
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : files)
+            names.push_back(name);
+        EXPECT_EQ(names, (std::vector<std::string> {"AA.bmp", "err", "manifest.csv", "あ.bmp", "い.bmp"})) << signal;
+        ASSERT_EQ(files.count("manifest.csv"), 1u) << signal;
+        EXPECT_NE(files.at("err").find("stopped by SIG"), std::string::npos) << files.at("err");
+        EXPECT_EQ(std::count(files.at("manifest.csv").begin(), files.at("manifest.csv").end(), '\n'), 4) << "a header and a row a file";
+    }
+}
+
+TEST(Export, TheManifestIsWrittenWholeOrNotAtAll)
+{
+    TempDir dir;
+    WriteBytes(dir / "list.txt", "a\nb\n");
+    WriteBytes(dir / "manifest.csv", "an older manifest\n");
+    const Result missing = Export("--manifest " + Q(dir / "no/manifest.csv") + " " + Q(dir / "list.txt"));
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "inkcast-export: cannot write the manifest \"" + dir / "no/manifest.csv" + "\": No such file or directory.\n");
+    EXPECT_EQ(FilesIn(dir.Path()).size(), 2u) << "nothing is made";
+    ASSERT_EQ(Export("-q --manifest " + Q(dir / "manifest.csv") + " " + Q(dir / "list.txt")).status, 0);
+    const std::string manifest = ReadBytes(dir / "manifest.csv");
+    EXPECT_EQ(manifest.rfind("file,character,", 0), 0u);
+    EXPECT_EQ(std::count(manifest.begin(), manifest.end(), '\n'), 3);
+    EXPECT_EQ(FilesIn(dir.Path()).size(), 4u) << "no temporary file is left";
 }
 
 TEST(Export, CharactersTheFaceLacksAreDrawnOrSkipped)

@@ -144,6 +144,10 @@ TEST(ReadListStep, OneLineOrOneCharacterPerStep)
     EXPECT_EQ(Collect("a\n\nb", false).steps, 4); // a, the empty line, b, the end
     EXPECT_EQ(Collect("a b  \n", true).steps, 3); // a, b, the end after the trailing blanks
     EXPECT_EQ(Collect("", true).steps, 1);
+    // However many blanks come, a step passes over at most 64 KiB of them.
+    const Collected blanks = Collect("a" + std::string(2 * engine::kBlanksPerStep + 10, ' ') + "b", true);
+    EXPECT_EQ(blanks.characters, (std::vector<std::string> {"a", "b"}));
+    EXPECT_EQ(blanks.steps, 5); // a, two steps of blanks only, the rest and b, the end
 }
 
 TEST(ReadListStep, ModeCanChangeBetweenSteps)

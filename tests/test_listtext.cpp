@@ -1,7 +1,9 @@
 #include "CodePage.h"
 #include "ListText.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 const std::string kUtf8 = "あ\nA表\n";                        // as UTF-8
@@ -30,7 +32,7 @@ TEST(ListText, EveryEncodingArrivesAsTheSameAnsiBytes)
     };
     for (const auto& c : cases) {
         std::string error;
-        auto text = cli::DecodeList(c.raw, c.encoding, error);
+        auto text = engine::DecodeList(c.raw, c.encoding, error);
         ASSERT_TRUE(text) << c.name << ": " << error;
         EXPECT_EQ(text->ansi, kCp932) << c.name;
         EXPECT_EQ(text->encoding, c.used) << c.name;
@@ -41,7 +43,7 @@ TEST(ListText, EveryEncodingArrivesAsTheSameAnsiBytes)
 TEST(ListText, AsciiStaysAnsiUnderAuto)
 {
     std::string error;
-    auto text = cli::DecodeList("abc\n", "auto", error);
+    auto text = engine::DecodeList("abc\n", "auto", error);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->encoding, "ansi");
 }
@@ -50,7 +52,7 @@ TEST(ListText, CharactersTheCodePageCannotHoldAreReportedWithTheirPlace)
 {
     SetAnsiCodePage(932);
     std::string error;
-    auto text = cli::DecodeList("a€b\nxy😀\n", "utf-8", error);
+    auto text = engine::DecodeList("a€b\nxy😀\n", "utf-8", error);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->ansi, "ab\nxy\n");
     ASSERT_EQ(text->dropped.size(), 2u);
@@ -77,7 +79,77 @@ TEST(ListText, BadInputIsRefusedWithAReason)
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_FALSE(cli::DecodeList(c.raw, c.encoding, error)) << c.encoding;
+        EXPECT_FALSE(engine::DecodeList(c.raw, c.encoding, error)) << c.encoding;
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
     }
+}
+
+TEST(ListText, OnlyStrictUtf8IsUtf8)
+{
+    SetAnsiCodePage(932);
+    struct Case {
+        const char* name;
+        std::string raw;
+        std::string error; // with --encoding utf-8; under auto such a list is ANSI
+    };
+    const Case cases[] = {
+        {"overlong slash", "a\n\xC0\xAF", "2:1: not valid UTF-8: the bytes C0 (hex)"},
+        {"overlong three bytes", "\xE0\x80\xAF", "1:1: not valid UTF-8: the bytes E0 80 (hex)"},
+        {"surrogate", "\xE3\x81\x82\xED\xA0\x80", "1:2: not valid UTF-8: the bytes ED A0 (hex)"},
+        {"five bytes", "\xF8\x88\x80\x80\x80", "1:1: not valid UTF-8: the bytes F8 (hex)"},
+        {"six bytes", "\xFC\x84\x80\x80\x80\x80", "1:1: not valid UTF-8: the bytes FC (hex)"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", "1:1: not valid UTF-8: the bytes F4 90 (hex)"},
+        {"stray continuation", "ab\x80", "1:3: not valid UTF-8: the bytes 80 (hex)"},
+        {"cut short at the end", "\xE3\x81", "1:1: not valid UTF-8: the bytes E3 81 (hex)"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(engine::DecodeList(c.raw, "utf-8", error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+        const auto text = engine::DecodeList(c.raw, "auto", error);
+        ASSERT_TRUE(text) << c.name;
+        EXPECT_EQ(text->encoding, "ansi") << c.name;
+    }
+    std::string error;
+    const auto highest = engine::DecodeList("\xF4\x8F\xBF\xBF\xE3\x81\x82", "utf-8", error);
+    ASSERT_TRUE(highest) << error;
+    EXPECT_EQ(highest->ansi, "\x82\xA0") << "U+10FFFF is UTF-8, though no code page holds it";
+}
+
+namespace {
+
+/// Decodes `raw` as it comes through a list that cannot be read twice, in pieces of at
+/// most `piece` bytes, as `encoding`.
+std::pair<std::string, std::optional<engine::ListError>> Stream(const std::string& raw, const std::string& encoding, std::size_t piece)
+{
+    std::string error;
+    const auto decoder = engine::ListDecoder::Open(engine::MemorySource(raw, piece), encoding, error);
+    std::string ansi;
+    unsigned char buffer[1000];
+    for (std::ptrdiff_t n; (n = decoder->Read(buffer, sizeof buffer)) > 0;)
+        ansi.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+    return {ansi, decoder->Error()};
+}
+
+} // namespace
+
+TEST(ListText, AStreamIsDecodedPieceByPieceAndAutoDecidesFromItsStart)
+{
+    SetAnsiCodePage(932);
+    // 70,000 bytes of ASCII first, so that characters fall across the 64 KiB pieces.
+    const std::string ascii(69999, 'a');
+    const std::string utf8 = ascii + "\n" + std::string(30000, 'x') + "あ表\n";
+    const std::string cp932 = ascii + "\n" + std::string(30000, 'x') + "\x82\xA0\x95\x5C\n";
+    for (const std::size_t piece : {1, 7, 65536, 1000000}) {
+        const auto [ansi, error] = Stream(utf8, "auto", piece);
+        EXPECT_EQ(ansi, cp932) << piece;
+        EXPECT_FALSE(error.has_value()) << piece;
+        EXPECT_EQ(Stream(utf8, "utf-8", piece).first, cp932) << piece;
+        EXPECT_EQ(Stream(cp932, "auto", piece).first, cp932) << piece;
+    }
+    // UTF-8 from the start, then a byte that UTF-8 does not allow, 64 KiB further on.
+    const auto [ansi, error] = Stream("あ\n" + std::string(70000, 'y') + "\n\x82\xA0\n", "auto", 4096);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(engine::ListErrorText("list", *error), "list:3:1: not valid UTF-8: the bytes 82 (hex)");
+    EXPECT_EQ(ansi, "\x82\xA0\n" + std::string(70000, 'y') + "\n") << "what came before is kept";
 }

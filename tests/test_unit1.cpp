@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <map>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -183,7 +184,24 @@ TEST_F(Job, StartRefusesBadInputsAndChangesNothing)
         {"missing output folder", dir / "list.txt", dir / "missing", "出力先フォルダが存在しないフォルダです"},
         {"output folder is a file", dir / "list.txt", dir / "file", "出力先フォルダが存在しないフォルダです"},
     };
+    // A FIFO is refused before it is opened, which would wait for a writer.
+    ::mkfifo((dir / "fifo").c_str(), 0600);
+    const std::string fifo = dir / "fifo";
+    const Case streams[] = {
+        {"FIFO", fifo, "", nullptr},
+        {"device", "/dev/zero", "", nullptr},
+    };
     const auto before = WorkFiles();
+    for (const auto& c : streams) {
+        messages.clear();
+        form->ListFileNameEdit->SetText(c.list);
+        form->StartButton->Click();
+        EXPECT_EQ(messages, std::vector<std::string> {"リストファイルを開けません\n" + c.list
+                                                      + "\n通常のファイルではありません（パイプ、FIFO、デバイスは読めません）"})
+            << c.name;
+        ExpectIdleLook();
+        EXPECT_EQ(WorkFiles(), before) << c.name;
+    }
     for (const auto& c : cases) {
         messages.clear();
         form->ListFileNameEdit->SetText(c.list);

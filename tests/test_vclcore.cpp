@@ -17,10 +17,19 @@ TEST(StringList, KeepsFirstSeenOrderAndFindsByLocaleComparison)
     EXPECT_EQ(list.Strings(2), "B");
     EXPECT_EQ(list.IndexOf("a"), 1);
     EXPECT_EQ(list.IndexOf("B"), 2);
-    EXPECT_EQ(list.IndexOf("\x87\x9A"), 3); // the NEC row's twin of 0x81E6
+    // The NEC row's twin of 0x81E6, once by its comparison key and then by its bytes.
+    EXPECT_EQ(list.IndexOf("\x87\x9A"), 3);
+    EXPECT_EQ(list.IndexOf("\x87\x9A"), 3);
     EXPECT_EQ(list.IndexOf("\x81"), 4);
     EXPECT_EQ(list.IndexOf("A"), -1);
-    EXPECT_THROW(list.Strings(5), Exception);
+    EXPECT_EQ(list.IndexOf("abc"), -1);
+    list.Add("A");
+    list.Add("abc");
+    EXPECT_EQ(list.IndexOf("A"), 5) << "a string not found before is found once added";
+    EXPECT_EQ(list.IndexOf("abc"), 6);
+    list.Add("\x87\x9A");
+    EXPECT_EQ(list.IndexOf("\x87\x9A"), 3) << "the first equal entry, however it was added";
+    EXPECT_THROW(list.Strings(list.Count()), Exception);
     EXPECT_THROW(list.SetCaseSensitive(false), Exception);
 }
 

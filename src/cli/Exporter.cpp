@@ -41,7 +41,7 @@ std::string Hex(std::string_view bytes)
 std::string CodePointText(const std::string& utf8)
 {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "U+%04X", FirstCodePoint(utf8));
+    std::snprintf(buf, sizeof buf, "U+%04X", engine::FirstCodePoint(utf8));
     return buf;
 }
 
@@ -265,7 +265,7 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     char character[engine::kCharacterBufferSize];
     for (std::uint64_t step = 0; StopSignal() == 0; ++step) {
         const engine::Collected collected = engine::CollectStep(list->Stream(), config.allCharacters, line, character, charList);
-        for (const DroppedCharacter& d : list->Decoder().HasDropped() ? list->Decoder().TakeDropped() : std::vector<DroppedCharacter>()) {
+        for (const engine::DroppedCharacter& d : list->Decoder().HasDropped() ? list->Decoder().TakeDropped() : std::vector<engine::DroppedCharacter>()) {
             meter.Message(listName + ":" + std::to_string(d.line) + ":" + std::to_string(d.column) + ": " + d.character + " ("
                           + CodePointText(d.character) + ") has no form in code page " + std::to_string(GetACP())
                           + "; left out\n");
@@ -327,9 +327,9 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     meter.Finish();
 
     int status = counts.failed > 0 ? kExitWriteFailed : kExitOk;
-    if (const std::optional<ListError>& bad = list->Decoder().Error(); bad && StopSignal() == 0) {
+    if (const std::optional<engine::ListError>& bad = list->Decoder().Error(); bad && StopSignal() == 0) {
         const bool guessed = ::strcasecmp(config.encoding.c_str(), "auto") == 0;
-        Say(err, "inkcast-export: " + ListErrorText(listName, *bad)
+        Say(err, "inkcast-export: " + engine::ListErrorText(listName, *bad)
                      + (guessed ? "; the start of the list was read as " + list->Decoder().Encoding()
                                       + ", so the rest must be too: name its encoding with --encoding"
                                 : std::string())

@@ -58,7 +58,7 @@ std::unique_ptr<ListInput> ListInput::Open(const std::string& name, const std::s
         return nullptr;
     }
     const off_t start = S_ISREG(st.st_mode) && name != "-" ? ::lseek(input->fd_, 0, SEEK_CUR) : -1;
-    const RawSource source = [list = input.get()](char* out, std::size_t size) { return list->ReadRaw(out, size); };
+    const engine::RawSource source = [list = input.get()](char* out, std::size_t size) { return list->ReadRaw(out, size); };
     std::string used = encoding;
     if (start >= 0) {
         input->size_ = st.st_size;
@@ -66,7 +66,7 @@ std::unique_ptr<ListInput> ListInput::Open(const std::string& name, const std::s
         // list that is not valid in its encoding is refused before anything is made.
         const bool detect = ::strcasecmp(encoding.c_str(), "auto") == 0;
         if (detect) {
-            const std::optional<std::string> detected = DetectEncoding(source);
+            const std::optional<std::string> detected = engine::DetectEncoding(source);
             if (!detected || ::lseek(input->fd_, start, SEEK_SET) < 0) {
                 error = input->ReadErrorText();
                 return nullptr;
@@ -75,7 +75,7 @@ std::unique_ptr<ListInput> ListInput::Open(const std::string& name, const std::s
         }
         // What "auto" found to be UTF-8 was checked on the way.
         if (used != "ansi" && !detect) {
-            const std::unique_ptr<ListDecoder> check = ListDecoder::Open(source, used, error);
+            const std::unique_ptr<engine::ListDecoder> check = engine::ListDecoder::Open(source, used, error);
             if (!check)
                 return nullptr;
             unsigned char scratch[64 * 1024];
@@ -87,12 +87,12 @@ std::unique_ptr<ListInput> ListInput::Open(const std::string& name, const std::s
                 return nullptr;
             }
             if (check->Error()) {
-                error = ListErrorText(name, *check->Error());
+                error = engine::ListErrorText(name, *check->Error());
                 return nullptr;
             }
         }
     }
-    input->decoder_ = ListDecoder::Open(source, used, error);
+    input->decoder_ = engine::ListDecoder::Open(source, used, error);
     if (!input->decoder_)
         return nullptr;
     input->stream_ = crt::OpenSource(

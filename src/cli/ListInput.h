@@ -26,7 +26,7 @@ public:
     /// FIFO's writer. Nothing, with `error` set, when it does not exist or is a folder.
     static std::optional<ListKind> KindOf(const std::string& name, std::string& error);
 
-    /// Opens `name` to be read as `encoding` (see ListDecoder). Nothing, with `error`
+    /// Opens `name` to be read as `encoding` (see engine::ListDecoder). Nothing, with `error`
     /// set, when it cannot be opened or read, or a regular file is not valid in its
     /// encoding.
     static std::unique_ptr<ListInput> Open(const std::string& name, const std::string& encoding, std::string& error);
@@ -39,7 +39,7 @@ public:
     /// The list's ANSI bytes, with the text-mode rules.
     crt::Stream* Stream() { return stream_; }
     /// The decoder: the encoding decided, what it left out, where it stopped.
-    ListDecoder& Decoder() { return *decoder_; }
+    engine::ListDecoder& Decoder() { return *decoder_; }
     /// The part of a regular file read so far, 0 to 1; nothing for a stream.
     std::optional<double> Done() const;
     /// The system's error of a failed read of the list; empty while none failed.
@@ -56,7 +56,7 @@ private:
     bool ownFd_ = false;
     std::int64_t size_ = -1;
     std::error_code readError_;
-    std::unique_ptr<ListDecoder> decoder_;
+    std::unique_ptr<engine::ListDecoder> decoder_;
     crt::Stream* stream_ = nullptr;
 };
 

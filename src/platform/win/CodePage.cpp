@@ -188,23 +188,45 @@ std::optional<std::string> AnsiToUtf8(std::string_view ansi)
     return Convert(ansi, "UTF-8", IconvNameFor(g_codePage));
 }
 
-std::uint32_t FirstCodePoint(const std::string& utf8)
-{
-    if (utf8.empty())
-        return 0;
-    const auto* b = reinterpret_cast<const unsigned char*>(utf8.data());
-    const std::size_t n = std::min<std::size_t>(b[0] >= 0xF0 ? 4 : b[0] >= 0xE0 ? 3 : b[0] >= 0xC0 ? 2 : 1, utf8.size());
-    if (n == 1)
-        return b[0];
-    std::uint32_t cp = b[0] & (0xFF >> (n + 1));
-    for (std::size_t i = 1; i < n; ++i)
-        cp = (cp << 6) | (b[i] & 0x3F);
-    return cp;
-}
-
 std::optional<std::string> Utf8ToAnsi(std::string_view utf8)
 {
     return Convert(utf8, IconvNameFor(g_codePage), "UTF-8");
+}
+
+std::vector<char32_t> CodePoints(std::string_view utf8)
+{
+    std::vector<char32_t> out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        out.push_back(cp);
+        i += length;
+    }
+    return out;
+}
+
+std::string Utf8Of(char32_t cp)
+{
+    std::string out;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
 }
 
 std::optional<std::string> ConvertToUtf8(std::string_view bytes, const char* fromEncoding)

@@ -5,10 +5,10 @@
 
 #include "WinTypes.h"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// Picks the ANSI code page from the locale's character set (setlocale + nl_langinfo).
 /// UTF-8, C and POSIX give 932, the code page the program is made for.
@@ -34,11 +34,14 @@ const char* AnsiIconvName();
 /// Converts ANSI bytes to UTF-8; nothing when some byte sequence has no Unicode form.
 std::optional<std::string> AnsiToUtf8(std::string_view ansi);
 
-/// The Unicode code point of the first character of UTF-8 text, or 0 when it has none.
-std::uint32_t FirstCodePoint(const std::string& utf8);
-
 /// Converts UTF-8 to ANSI bytes; nothing when some character has no form in the code page.
 std::optional<std::string> Utf8ToAnsi(std::string_view utf8);
+
+/// The code points of well-formed UTF-8 text (as iconv makes it).
+std::vector<char32_t> CodePoints(std::string_view utf8);
+
+/// The UTF-8 form of a code point.
+std::string Utf8Of(char32_t codePoint);
 
 /// Converts text in any encoding iconv knows to UTF-8; nothing when it is not valid there.
 std::optional<std::string> ConvertToUtf8(std::string_view bytes, const char* fromEncoding);

@@ -226,16 +226,36 @@ std::optional<FaceFile> FileOf(FcPattern* font)
     return FaceFile{String(path), index};
 }
 
-/// The font of `face` nearest the style: chosen among the face's own fonts only.
+/// Whether `font` comes from a file of this process's own (AddPrivateFontFile).
+bool IsPrivate(FcPattern* font)
+{
+    const std::optional<FaceFile> file = FileOf(font);
+    const FcFontSet* privateFonts = FcConfigGetFonts(nullptr, FcSetApplication);
+    for (int i = 0; file && privateFonts != nullptr && i < privateFonts->nfont; ++i) {
+        const std::optional<FaceFile> other = FileOf(privateFonts->fonts[i]);
+        if (other && other->path == file->path && other->index == file->index)
+            return true;
+    }
+    return false;
+}
+
+/// The font of `face` nearest the style: chosen among the face's own fonts only, and
+/// among its private ones where it has any.
 std::optional<FaceFile> StyleFileOf(const CatalogFace& face, int weight, bool italic, double pixelSize)
 {
     FontSetPtr listed = ListFonts(&face.family);
-    FontSetPtr own(FcFontSetCreate(), FcFontSetDestroy);
+    std::vector<FcPattern*> candidates;
     for (int i = 0; listed && i < listed->nfont; ++i) {
-        if (FirstFamily(listed->fonts[i]) == face.family) {
-            FcPatternReference(listed->fonts[i]);
-            FcFontSetAdd(own.get(), listed->fonts[i]);
-        }
+        if (FirstFamily(listed->fonts[i]) == face.family)
+            candidates.push_back(listed->fonts[i]);
+    }
+    if (std::any_of(candidates.begin(), candidates.end(), IsPrivate))
+        candidates.erase(std::remove_if(candidates.begin(), candidates.end(), [](FcPattern* f) { return !IsPrivate(f); }),
+                         candidates.end());
+    FontSetPtr own(FcFontSetCreate(), FcFontSetDestroy);
+    for (FcPattern* font : candidates) {
+        FcPatternReference(font);
+        FcFontSetAdd(own.get(), font);
     }
     if (own->nfont == 0)
         return std::nullopt;
@@ -362,6 +382,22 @@ std::optional<std::string> LogFontFaceName(std::string_view name)
     if (ansi.empty())
         return std::nullopt;
     return std::string(prefix) + ansi;
+}
+
+std::optional<std::string> AddPrivateFontFile(const std::string& path, int index, std::string& error)
+{
+    int count = 0;
+    PatternPtr face(FcFreeTypeQuery(Fc(path), static_cast<unsigned>(index), nullptr, &count), FcPatternDestroy);
+    if (!face) {
+        error = count > 0 ? "the file holds " + std::to_string(count) + " faces, numbered from 0" : "it is not a font file that can be read";
+        return std::nullopt;
+    }
+    const std::string family = FirstFamily(face.get());
+    if (family.empty() || !FcConfigAppFontAddFile(nullptr, Fc(path))) {
+        error = "its face has no family name";
+        return std::nullopt;
+    }
+    return family;
 }
 
 std::optional<FaceFile> ResolveFaceFile(std::string_view name, int weight, bool italic, BYTE charset, double pixelSize)

@@ -73,6 +73,13 @@ private:
     std::vector<CatalogFace> faces_;
 };
 
+/// AddPrivateFontFile: makes face `index` of the font file at `path` (.ttf, .otf or .ttc)
+/// a face of this process alone, as Windows' private font resources are: found by its
+/// family name like an installed face, and drawn from this file where an installed face
+/// has the same name. Returns that family name; nothing, with `error` set, when the file
+/// holds no such face that can be read.
+std::optional<std::string> AddPrivateFontFile(const std::string& path, int index, std::string& error);
+
 /// The language, as fontconfig and HarfBuzz name it, of a GDI character set; that of the
 /// ANSI code page for DEFAULT_CHARSET. Null for a character set of no known language.
 const char* LanguageOfCharset(BYTE charset);

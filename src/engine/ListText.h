@@ -1,7 +1,7 @@
 #pragma once
-/// The list file as the command-line exporter reads it: text in some encoding, turned a
-/// piece at a time into the ANSI code page bytes that the export engine reads, so that
-/// the memory it takes stays bounded however long the list is.
+/// A list file in any encoding, turned a piece at a time into the ANSI code page bytes
+/// that the list reader reads, so that the memory it takes stays bounded however long
+/// the list is.
 ///
 /// Strict UTF-8: overlong forms, surrogates, forms of five and six bytes, code points
 /// above U+10FFFF and stray continuation bytes are not UTF-8.
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace engine {
 
 /// A character of the list that the ANSI code page cannot hold.
 struct DroppedCharacter {
@@ -35,6 +35,10 @@ struct ListError {
 /// Where a list's raw bytes come from: up to `size` bytes into `out`; how many, 0 at
 /// the end, -1 on a read error (errno set).
 using RawSource = std::function<std::ptrdiff_t(char* out, std::size_t size)>;
+
+/// A source over bytes in memory, which it hands out at most `piece` bytes at a time;
+/// `bytes` must outlive it.
+RawSource MemorySource(const std::string& bytes, std::size_t piece = static_cast<std::size_t>(-1));
 
 /// How "auto" reads a list, decided from all of its bytes, read from `source` to the
 /// end: "utf-8" with its byte-order mark, "utf-16" with its own, "utf-8" when the bytes
@@ -94,7 +98,10 @@ struct ListText {
 std::optional<ListText> DecodeList(const std::string& raw, const std::string& encoding, std::string& error);
 
 /// The text of a list error for the list `name`: "name:line:column: reason", or
-/// "name: reason" when it is not at a place.
+/// "name: reason" when it is not at a place; without a name, "line:column: reason".
 std::string ListErrorText(const std::string& name, const ListError& error);
 
-} // namespace cli
+/// The Unicode code point of the first character of UTF-8 text, or 0 when it has none.
+std::uint32_t FirstCodePoint(const std::string& utf8);
+
+} // namespace engine

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-namespace cli {
+namespace engine {
 
 namespace {
 
@@ -124,6 +124,16 @@ struct Place {
 };
 
 } // namespace
+
+RawSource MemorySource(const std::string& bytes, std::size_t piece)
+{
+    return [&bytes, piece, at = std::size_t{0}](char* out, std::size_t size) mutable {
+        const std::size_t n = std::min({size, piece, bytes.size() - at});
+        std::memcpy(out, bytes.data() + at, n);
+        at += n;
+        return static_cast<std::ptrdiff_t>(n);
+    };
+}
 
 std::optional<std::string> DetectEncoding(const RawSource& source)
 {
@@ -391,16 +401,8 @@ std::int64_t ListDecoder::RawPosition() const { return impl_->rawPosition; }
 
 std::optional<ListText> DecodeList(const std::string& raw, const std::string& encoding, std::string& error)
 {
-    auto sourceOf = [&raw] {
-        return [&raw, at = std::size_t{0}](char* out, std::size_t size) mutable {
-            const std::size_t n = std::min(size, raw.size() - at);
-            std::memcpy(out, raw.data() + at, n);
-            at += n;
-            return static_cast<std::ptrdiff_t>(n);
-        };
-    };
-    const std::string used = Lower(encoding) == "auto" ? *DetectEncoding(sourceOf()) : encoding;
-    const std::unique_ptr<ListDecoder> decoder = ListDecoder::Open(sourceOf(), used, error);
+    const std::string used = Lower(encoding) == "auto" ? *DetectEncoding(MemorySource(raw)) : encoding;
+    const std::unique_ptr<ListDecoder> decoder = ListDecoder::Open(MemorySource(raw), used, error);
     if (!decoder)
         return std::nullopt;
     ListText text;
@@ -420,7 +422,7 @@ std::string ListErrorText(const std::string& name, const ListError& error)
 {
     std::string text = name;
     if (error.line > 0) {
-        text.append(":").append(std::to_string(error.line));
+        text.append(text.empty() ? "" : ":").append(std::to_string(error.line));
         text.append(":").append(std::to_string(error.column));
     }
     if (!text.empty())
@@ -428,4 +430,10 @@ std::string ListErrorText(const std::string& name, const ListError& error)
     return text.append(error.reason);
 }
 
-} // namespace cli
+std::uint32_t FirstCodePoint(const std::string& utf8)
+{
+    const std::vector<char32_t> points = CodePoints(utf8);
+    return points.empty() ? 0 : points.front();
+}
+
+} // namespace engine
