@@ -13,6 +13,7 @@
 #include "FontCatalog.h"
 #include "Gdi.h"
 #include "GlyphExporter.h"
+#include "GlyphFiles.h"
 #include "GlyphSurface.h"
 #include "Graphics.h"
 #include "JisKanji.h"

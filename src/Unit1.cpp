@@ -5,6 +5,7 @@
 #include "FontCatalog.h"
 #include "Gdi.h"
 #include "GlyphExporter.h"
+#include "GlyphFiles.h"
 #include "GlyphSurface.h"
 #include "Kernel.h"
 #include "MessageBox.h"
@@ -460,6 +461,7 @@ void TForm1::ExportGlyph(HDC dc, bool vertical, const char* character)
     case engine::GlyphOutcome::FolderMissing:
         MissingFolder = ExtractFileDir(report.path);
         break;
+    case engine::GlyphOutcome::Gathered:
     case engine::GlyphOutcome::NoMetrics:
     case engine::GlyphOutcome::NoInk:
     case engine::GlyphOutcome::Lacking:

@@ -3,10 +3,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sys/stat.h>
-#include <sys/wait.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -132,6 +133,18 @@ TEST(Export, BadInputEndsWithStatusTwoAndAMessageNamingIt)
         {"-f " + Q("No Such Face") + " " + list, "No Such Face"},
         {"--encoding utf-16 " + list, "byte-order mark"},
         {"--encoding klingon " + list, "unknown encoding"},
+        {"--format gif " + list, "gif not in {bmp,png,c}"},
+        {"--bits 4 " + list, "4 not in {1,8,24}"},
+        {"--format c --bits 24 " + list, "the C file holds 1 or 8 bits a pixel, not 24"},
+        {"--format c --bits 8 --c-layout columns " + list, "columns packs 8 pixels of a column in a byte, which needs --bits 1"},
+        {"--c-name font " + list, "they describe the C file, which needs --format c"},
+        {"--format c --c-name 8bit " + list, "\"8bit\" cannot begin the C file's names"},
+        {"--format c --c-name my__font " + list, "cannot begin the C file's names"},
+        {"--threshold 100 --format png " + list, "no output here is 1-bit; add --bits 1"},
+        {"--threshold 256 --bits 1 " + list, "Value 256 not in range 0 to 255"},
+        {"--cell-width 8 " + list, "it sets the width of --crop cell; add --crop cell"},
+        {"--crop cell -o " + Q(dir.Path().string()) + " -",
+         "--crop cell without --cell-width takes the widest advance of the glyphs, which needs standard input read twice"},
     };
     for (const auto& c : cases) {
         const Result r = Export(c.args);
@@ -306,4 +319,157 @@ TEST(Export, HelpVersionAndFontList)
     const Result fonts = Export("--list-fonts");
     EXPECT_EQ(fonts.status, 0);
     EXPECT_NE(fonts.out.find("IPAゴシック\n@IPAゴシック\n"), std::string::npos) << fonts.out;
+}
+
+TEST(Export, WithoutTheNewOptionsTheFilesAreTheTwentyFourBitBmpsOfTheInk)
+{
+    // The tests of the rendering pin these files byte for byte; the options that name
+    // the defaults change nothing.
+    TempDir dir;
+    WriteBytes(dir / "list.txt", kCp932List + "i\ng\n");
+    TempDir plain;
+    TempDir named;
+    ASSERT_EQ(Export("-q --pixels 20 -o " + Q(plain.Path().string()) + " " + Q(dir / "list.txt")).status, 0);
+    ASSERT_EQ(Export("-q --pixels 20 --format bmp --bits 24 --crop ink --format bmp -o " + Q(named.Path().string()) + " "
+                     + Q(dir / "list.txt"))
+                  .status,
+              0);
+    EXPECT_EQ(FilesIn(plain.Path()).size(), 6u);
+    EXPECT_TRUE(FilesIn(plain.Path()) == FilesIn(named.Path()));
+}
+
+namespace {
+
+/// The manifest's rows (after its header) split into fields.
+std::vector<std::vector<std::string>> ManifestRows(const std::string& csv)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::istringstream in(line);
+        for (std::string field; std::getline(in, field, ',');)
+            fields.push_back(field);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+/// The first and last columns of a 24-bit BMP file that hold a pixel other than white.
+std::pair<int, int> InkColumns(const std::string& file)
+{
+    const auto at = [&file](std::size_t i, int size) {
+        int v = 0;
+        for (int k = size - 1; k >= 0; --k)
+            v = (v << 8) | static_cast<unsigned char>(file[i + static_cast<std::size_t>(k)]);
+        return v;
+    };
+    const int width = at(18, 4), height = at(22, 4);
+    const std::size_t stride = (3 * static_cast<std::size_t>(width) + 3) / 4 * 4;
+    int first = width, last = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t p = 54 + static_cast<std::size_t>(y) * stride + 3 * static_cast<std::size_t>(x);
+            if (file.compare(p, 3, "\xFF\xFF\xFF") != 0) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return {first, last};
+}
+
+} // namespace
+
+TEST(Export, TheCropDecidesTheColumnsOfEveryFileAndTheManifestFollows)
+{
+    // IPAPGothic is proportional: "i" is narrow with side bearings, "W" and あ wide.
+    TempDir dir;
+    WriteBytes(dir / "list.txt", "i\nW\n\x82\xA0\n");
+    const std::string list = Q(dir / "list.txt");
+    const std::string base = "-q -f IPAPGothic --pixels 24 --manifest - ";
+    const auto ink = ManifestRows(Export(base + list).out);
+    ASSERT_EQ(ink.size(), 3u);
+    int widest = 0;
+    for (const auto& row : ink)
+        widest = std::max(widest, std::stoi(row[9]));
+    EXPECT_GT(std::stoi(ink[0][4]), 0) << "i has a left side bearing";
+
+    // A FIFO is read once, as it comes: its cell needs --cell-width.
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const std::string feedFifo = "cat " + list + " >" + Q(dir / "fifo") + " &";
+    struct Case {
+        std::string options;
+        std::string input;       // the list, as given to the program
+        std::string environment; // what runs before it
+        std::function<int(const std::vector<std::string>&)> width;
+    } const cases[] = {
+        {"--crop advance", list, "", [](const auto& row) { return std::stoi(row[9]); }},
+        {"--crop cell", list, "", [widest](const auto&) { return widest; }},
+        {"--crop cell --cell-width 13", list, "", [](const auto&) { return 13; }},
+        {"--crop cell --cell-width 13 -o " + Q(dir.Path().string()), Q(dir / "fifo"), feedFifo, [](const auto&) { return 13; }},
+    };
+    for (const Case& c : cases) {
+        const ExportResult r = Export(base + c.options + " " + c.input, c.environment);
+        ASSERT_EQ(r.status, 0) << c.options << r.err;
+        const auto rows = ManifestRows(r.out);
+        ASSERT_EQ(rows.size(), 3u) << c.options;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i][4], "0") << c.options << ": the box starts at the pen";
+            EXPECT_EQ(std::stoi(rows[i][5]), c.width(rows[i])) << c.options << " " << rows[i][1];
+            EXPECT_EQ(rows[i][6], ink[i][6]) << c.options << ": the full cell height";
+            // Each file holds the columns the manifest says, its ink where the ink crop has it.
+            const std::string file = ReadBytes(rows[i][0]);
+            ASSERT_GE(file.size(), 54u);
+            EXPECT_EQ(static_cast<unsigned char>(file[18]) | (static_cast<unsigned char>(file[19]) << 8), std::stoi(rows[i][5]));
+            const int inkLeft = std::stoi(ink[i][4]);
+            const int inkRight = std::min(inkLeft + std::stoi(ink[i][5]), std::stoi(rows[i][5])) - 1;
+            EXPECT_EQ(InkColumns(file), std::make_pair(inkLeft, inkRight)) << c.options << " " << rows[i][1];
+        }
+    }
+}
+
+TEST(Export, SeveralOutputsTakeEachGlyphAndEachFailureIsNamedOnce)
+{
+    TempDir dir;
+    WriteBytes(dir / "list.txt", "A\nb\n");
+    fs::create_directory(dir / "AA.png"); // a folder holds the PNG's name
+    const ExportResult r = Export("--format png --format c --format bmp --manifest - " + Q(dir / "list.txt"));
+    EXPECT_EQ(r.status, 1);
+    const std::string o = dir.Path().string() + "/";
+    EXPECT_EQ(r.err, "inkcast-export: cannot write \"" + o + "AA.png\": Is a directory\n"
+                     "files written: 4; no ink: 0; lacking from the face: 0; no file name: 0; failed: 1\n");
+    // The manifest names the BMP files, whatever the order of the formats.
+    const auto rows = ManifestRows(r.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], o + "AA.bmp");
+    EXPECT_EQ(rows[1][0], o + "b.bmp");
+    for (const char* name : {"AA.bmp", "b.bmp", "b.png", "glyphs.h"})
+        EXPECT_TRUE(fs::is_regular_file(o + name)) << name;
+
+    // The C file alone: the glyphs go into it, and it is written once they are all in.
+    fs::remove(o + "glyphs.h");
+    fs::create_directory(o + "fonts.h");
+    const ExportResult c = Export("--format c --c-name fonts --manifest - " + Q(dir / "list.txt"));
+    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(c.err, "inkcast-export: cannot write \"" + o + "fonts.h\": Is a directory\n"
+                     "files written: 0; no ink: 0; lacking from the face: 0; no file name: 0; failed: 1\n");
+    EXPECT_EQ(ManifestRows(c.out).size(), 2u);
+    EXPECT_EQ(ManifestRows(c.out)[0][0], o + "fonts.h");
+}
+
+TEST(Export, DryRunNamesEveryFileOfEveryFormat)
+{
+    TempDir dir;
+    TempDir out;
+    WriteBytes(dir / "list.txt", "\x82\xA0\nA\n");
+    const ExportResult r = Export("-n --format c --format png -o " + Q(out.Path().string()) + " " + Q(dir / "list.txt"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string o = out.Path().string() + "/";
+    EXPECT_EQ(r.out, o + "glyphs.h\tあ\tU+3042\n" + o + "あ.png\tあ\tU+3042\n" + o + "glyphs.h\tA\tU+0041\n" + o
+                  + "AA.png\tA\tU+0041\n");
+    EXPECT_EQ(r.err, "files to write: 3; no ink: 0; lacking from the face: 0; no file name: 0; failed: 0\n");
+    EXPECT_TRUE(fs::is_empty(out.Path()));
 }

@@ -4,6 +4,7 @@
 #include "FontCatalog.h"
 #include "Gdi.h"
 #include "GlyphExporter.h"
+#include "GlyphFiles.h"
 #include "GlyphName.h"
 #include "GlyphSurface.h"
 #include "Graphics.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -322,12 +324,14 @@ protected:
 class RecordingOutput : public GlyphOutput {
 public:
     explicit RecordingOutput(OutputResult answer) : answer_(std::move(answer)) {}
-    OutputResult Take(const DrawnGlyph& glyph) override
+    std::vector<OutputResult> Take(const DrawnGlyph& glyph) override
     {
         taken.emplace_back(glyph.character);
-        return answer_;
+        boxes.push_back(glyph.crop);
+        return {answer_};
     }
     std::vector<std::string> taken;
+    std::vector<GlyphCrop> boxes;
 
 private:
     OutputResult answer_;
@@ -498,4 +502,69 @@ TEST_F(GlyphExport, ASmallListBecomesItsFiles)
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"AA.bmp", "a.bmp", "colon.bmp", "yen.bmp", "表.bmp"}));
+}
+
+TEST_F(GlyphExport, EachCropModeBoxesTheGlyphFromItsInkOrItsPen)
+{
+    // IPAGothic at 16 pixels: "i" has side bearings in its 8-column advance; a space has
+    // an advance and no ink.
+    UseFont("IPAGothic", -16);
+    const GlyphReport ink = Capture("i");
+    ASSERT_TRUE(ink.crop.has_value());
+    ASSERT_GT(ink.crop->left, 0);
+    ASSERT_LT(ink.crop->left + ink.crop->width, 8);
+    struct Case {
+        const char* character;
+        CropMode mode;
+        std::optional<GlyphCrop> box; // nothing: no output takes it
+    } const cases[] = {
+        {"i", CropMode::Ink, ink.crop},
+        {"i", CropMode::Advance, GlyphCrop{0, 0, 8, 17}},
+        {"i", CropMode::Cell, GlyphCrop{0, 0, 11, 17}},
+        {" ", CropMode::Ink, std::nullopt},
+        {" ", CropMode::Advance, GlyphCrop{0, 0, 8, 17}},
+        {" ", CropMode::Cell, GlyphCrop{0, 0, 11, 17}},
+    };
+    for (const Case& c : cases) {
+        RecordingOutput recorder(OutputResult{});
+        ExportSettings settings;
+        settings.crop = c.mode;
+        settings.cellWidth = 11;
+        const GlyphReport report = Export(c.character, recorder, settings);
+        const std::string what = std::string("\"") + c.character + "\" in mode " + std::to_string(static_cast<int>(c.mode));
+        ASSERT_EQ(recorder.boxes.size(), c.box ? 1u : 0u) << what;
+        EXPECT_EQ(report.outcome, c.box ? GlyphOutcome::Written : GlyphOutcome::NoInk) << what;
+        if (!c.box)
+            continue;
+        const GlyphCrop& box = recorder.boxes.front();
+        EXPECT_EQ(std::tie(box.left, box.top, box.width, box.height), std::tie(c.box->left, c.box->top, c.box->width, c.box->height))
+            << what;
+        EXPECT_EQ(report.advance, c.mode == CropMode::Ink ? 0 : 8) << what;
+        HDC dc = surface_.Canvas().Handle();
+        HGDIOBJ old = SelectObject(dc, font_.Handle());
+        EXPECT_EQ(MeasureGlyph(dc, c.character, settings), std::optional<int>(8)) << what;
+        SelectObject(dc, old);
+    }
+}
+
+TEST_F(GlyphExport, AListOfOutputsGivesEachGlyphToEveryOutputAndTheFirstNamesIt)
+{
+    UseFont("IPAGothic", -16);
+    OutputList outputs;
+    auto first = std::make_unique<RecordingOutput>(OutputResult{GlyphOutcome::Written, "first", {}});
+    auto second = std::make_unique<RecordingOutput>(
+        OutputResult{GlyphOutcome::Failed, "second", std::make_error_code(std::errc::io_error)});
+    RecordingOutput& firstOutput = *first;
+    RecordingOutput& secondOutput = *second;
+    outputs.Add(std::move(first));
+    outputs.Add(std::move(second));
+    const GlyphReport report = Export("A", outputs);
+    EXPECT_EQ(report.outcome, GlyphOutcome::Written);
+    EXPECT_EQ(report.path, "first");
+    ASSERT_EQ(report.results.size(), 2u);
+    EXPECT_EQ(report.results[1].path, "second");
+    EXPECT_EQ(report.results[1].error, std::errc::io_error);
+    EXPECT_EQ(firstOutput.taken, std::vector<std::string>{"A"});
+    EXPECT_EQ(secondOutput.taken, std::vector<std::string>{"A"});
+    EXPECT_TRUE(outputs.Finish().empty());
 }

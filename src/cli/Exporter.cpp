@@ -4,8 +4,10 @@
 #include "CodePage.h"
 #include "Collector.h"
 #include "CrtStream.h"
+#include "CSourceFile.h"
 #include "FontCatalog.h"
 #include "GlyphExporter.h"
+#include "GlyphFiles.h"
 #include "GlyphSurface.h"
 #include "Graphics.h"
 #include "Interrupt.h"
@@ -59,12 +61,96 @@ int Stopped(std::ostream& err, int written)
 }
 
 struct Counts {
-    int written = 0; ///< or, in a dry run, that would be written
+    int glyphs = 0;  ///< handed to the outputs
+    int written = 0; ///< files, or, in a dry run, that would be written
     int noInk = 0;
     int missing = 0;
     int unnamed = 0;
     int failed = 0;
 };
+
+/// The outputs `config` asks for, the BMP files first: the manifest names the first
+/// output's file.
+std::unique_ptr<engine::OutputList> MakeOutputs(const Config& config)
+{
+    std::vector<std::string> formats = config.formats;
+    std::stable_partition(formats.begin(), formats.end(), [](const std::string& f) { return f == "bmp"; });
+    auto outputs = std::make_unique<engine::OutputList>();
+    for (const std::string& format : formats) {
+        const engine::PixelDepth depth{BitsFor(config, format), config.threshold};
+        if (format == "bmp") {
+            outputs->Add(std::make_unique<engine::BitmapFiles>(config.output, config.list, config.dryRun, depth));
+        } else if (format == "png") {
+            outputs->Add(std::make_unique<engine::PngFiles>(config.output, config.list, config.dryRun, depth));
+        } else {
+            const engine::CLayout layout = config.cLayout == "columns" ? engine::CLayout::Columns : engine::CLayout::Rows;
+            outputs->Add(std::make_unique<engine::CSourceFile>(config.output, config.list,
+                                                               engine::CSourceOptions{config.cName, depth, layout}, config.dryRun));
+        }
+    }
+    return outputs;
+}
+
+/// Counts what became of a file of the Character `c` (ANSI bytes; empty for a file of
+/// every glyph) and names the file on `meter` when it could not be written; in a dry
+/// run, prints the file with its Character (`shown`, UTF-8) to `out`.
+void Tally(const engine::OutputResult& result, const std::string& c, const std::string& shown, const Config& config,
+           Counts& counts, ProgressMeter& meter, std::ostream& out)
+{
+    switch (result.outcome) {
+    case engine::GlyphOutcome::Written:
+    case engine::GlyphOutcome::Gathered:
+        if (result.outcome == engine::GlyphOutcome::Written)
+            ++counts.written;
+        if (config.dryRun && !shown.empty())
+            Say(out, result.path + '\t' + shown + '\t' + CodePointText(shown) + '\n');
+        break;
+    case engine::GlyphOutcome::OutOfMemory:
+        ++counts.failed;
+        meter.Message("inkcast-export: not enough memory for "
+                      + (result.path.empty() ? "the file of the character " + Hex(c) + " (bytes in hex)" : "\"" + result.path + "\"")
+                      + "\n");
+        break;
+    case engine::GlyphOutcome::Failed:
+        ++counts.failed;
+        meter.Message("inkcast-export: cannot write \"" + result.path + "\": " + result.error.message() + "\n");
+        break;
+    case engine::GlyphOutcome::FolderMissing:
+        ++counts.failed;
+        break;
+    case engine::GlyphOutcome::NoMetrics:
+    case engine::GlyphOutcome::NoInk:
+    case engine::GlyphOutcome::Lacking:
+    case engine::GlyphOutcome::NoName:
+        break;
+    }
+}
+
+/// The widest advance of the Characters of the list that `settings` will export, the
+/// list read a first time to its end (or a stop signal) with the font selected into
+/// `dc`: the default cell of --crop cell. Nothing, with `problem` set, when the list
+/// cannot be opened again.
+std::optional<int> WidestAdvance(const Config& config, HDC dc, const engine::ExportSettings& settings, std::string& problem)
+{
+    const std::unique_ptr<ListInput> list = ListInput::Open(config.list, config.encoding, problem);
+    if (!list)
+        return std::nullopt;
+    TStringList charList;
+    charList.SetCaseSensitive(true);
+    char line[engine::kLineBufferSize];
+    char character[engine::kCharacterBufferSize];
+    int widest = 1;
+    for (engine::Collected collected; StopSignal() == 0
+         && (collected = engine::CollectStep(list->Stream(), config.allCharacters, line, character, charList))
+             != engine::Collected::End;) {
+        if (list->Decoder().HasDropped())
+            list->Decoder().TakeDropped();
+        const std::optional<std::string> read = collected == engine::Collected::New ? engine::ReadBack(character) : std::nullopt;
+        if (const std::optional<int> advance = read ? engine::MeasureGlyph(dc, *read, settings) : std::nullopt)
+            widest = std::max(widest, *advance);
+    }
+    return widest;
+}
 
 } // namespace
 
@@ -86,6 +172,11 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     }
     if (*kind == ListKind::Stream && config.output.empty()) {
         Say(err, "inkcast-export: " + listName + " is not a file in a folder, so the glyphs need one: name it with -o.\n");
+        return kExitUsage;
+    }
+    if (*kind == ListKind::Stream && config.crop == "cell" && config.cellWidth == 0) {
+        Say(err, "inkcast-export: --crop cell without --cell-width takes the widest advance of the glyphs, which needs "
+                     + listName + " read twice, and it can be read once: give the cell's width with --cell-width.\n");
         return kExitUsage;
     }
     if (!config.output.empty() && !DirectoryExists(config.output)) {
@@ -145,12 +236,28 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     engine::ExportSettings settings;
     settings.findMissing = true;
     settings.skipMissing = config.skipMissing;
-    settings.measureAdvance = manifest != nullptr;
-    engine::BitmapFiles files(config.output, config.list, config.dryRun);
+    settings.measureAdvance
+        = manifest != nullptr || std::find(config.formats.begin(), config.formats.end(), "c") != config.formats.end();
+    settings.crop = config.crop == "advance" ? engine::CropMode::Advance
+                    : config.crop == "cell"  ? engine::CropMode::Cell
+                                             : engine::CropMode::Ink;
+    settings.cellWidth = config.cellWidth;
+    if (settings.crop == engine::CropMode::Cell && settings.cellWidth == 0) {
+        const std::optional<int> widest = WidestAdvance(config, dc, settings, problem);
+        if (StopSignal() != 0)
+            return Stopped(err, 0);
+        if (!widest) {
+            Say(err, "inkcast-export: " + (problem.rfind(config.list + ":", 0) == 0 ? problem : listName + ": " + problem) + ".\n");
+            return kExitUsage;
+        }
+        settings.cellWidth = *widest;
+    }
+    const std::unique_ptr<engine::OutputList> outputs = MakeOutputs(config);
 
     // Each Character is exported when it is first met in the list, in the order and with
     // the bytes that collecting the whole list first would give.
     Counts counts;
+    bool folderGone = false;
     ProgressMeter meter(err, progress && !config.quiet);
     TStringList charList;
     charList.SetCaseSensitive(true);
@@ -166,60 +273,56 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
         if (collected == engine::Collected::End)
             break;
         if (step % 4096 == 0)
-            meter.Update(counts.written, list->Done());
+            meter.Update(counts.glyphs, list->Done());
         if (collected != engine::Collected::New)
             continue;
         const std::optional<std::string> read = engine::ReadBack(character);
         if (!read)
             continue;
         const std::string& c = *read;
-        const engine::GlyphReport report = engine::ExportGlyph(surface.Canvas(), dc, vertical, c, placement, files, settings);
+        const engine::GlyphReport report = engine::ExportGlyph(surface.Canvas(), dc, vertical, c, placement, *outputs, settings);
         if (report.missing)
             ++counts.missing;
-        if (report.outcome == engine::GlyphOutcome::FolderMissing) {
+        if (report.outcome == engine::GlyphOutcome::NoMetrics || report.outcome == engine::GlyphOutcome::NoInk) {
+            ++counts.noInk;
+            continue;
+        }
+        if (report.outcome == engine::GlyphOutcome::Lacking)
+            continue;
+        const std::string shown = AnsiToUtf8(c).value_or("");
+        ++counts.glyphs;
+        for (const engine::OutputResult& result : report.results)
+            Tally(result, c, shown, config, counts, meter, out);
+        const auto anyFile = [&report](engine::GlyphOutcome outcome) {
+            return std::any_of(report.results.begin(), report.results.end(),
+                               [outcome](const engine::OutputResult& r) { return r.outcome == outcome; });
+        };
+        if (anyFile(engine::GlyphOutcome::NoName)) {
+            ++counts.unnamed;
+            meter.Message("inkcast-export: no file name can be made for the character " + Hex(c)
+                          + " (bytes in hex); passed over\n");
+        }
+        if (anyFile(engine::GlyphOutcome::FolderMissing)) {
             // The rest would fail alike: one message instead of one per Character.
-            ++counts.failed;
+            folderGone = true;
             meter.Message("inkcast-export: the output folder \"" + ExtractFileDir(report.path)
                           + "\" no longer exists; stopped after " + std::to_string(counts.written) + " files\n");
             break;
         }
-        const std::string shown = AnsiToUtf8(c).value_or("");
-        switch (report.outcome) {
-        case engine::GlyphOutcome::NoMetrics:
-        case engine::GlyphOutcome::NoInk:
-            ++counts.noInk;
-            continue;
-        case engine::GlyphOutcome::Lacking:
-            continue;
-        case engine::GlyphOutcome::NoName:
-            ++counts.unnamed;
-            meter.Message("inkcast-export: no file name can be made for the character " + Hex(c)
-                          + " (bytes in hex); passed over\n");
-            continue;
-        case engine::GlyphOutcome::OutOfMemory:
-            ++counts.failed;
-            meter.Message("inkcast-export: not enough memory for the file of the character " + Hex(c)
-                          + " (bytes in hex)\n");
-            continue;
-        case engine::GlyphOutcome::Failed:
-            ++counts.failed;
-            meter.Message("inkcast-export: cannot write \"" + report.path + "\": " + report.error.message() + "\n");
-            continue;
-        case engine::GlyphOutcome::FolderMissing:
-        case engine::GlyphOutcome::Written:
-            break;
-        }
-        ++counts.written;
-        meter.Update(counts.written, list->Done());
-        if (config.dryRun)
-            Say(out, report.path + '\t' + shown + '\t' + CodePointText(shown) + '\n');
-        if (manifest) {
+        meter.Update(counts.glyphs, list->Done());
+        if (manifest && (report.outcome == engine::GlyphOutcome::Written || report.outcome == engine::GlyphOutcome::Gathered)) {
             const engine::GlyphCrop& crop = *report.crop;
             const TEXTMETRICA& m = report.metrics;
             manifest->Row({report.path, shown, CodePointText(shown), Hex(c), std::to_string(crop.left),
                            std::to_string(crop.width), std::to_string(crop.height), std::to_string(m.tmAscent),
                            std::to_string(m.tmDescent), std::to_string(report.advance), report.missing ? "yes" : "no"});
         }
+    }
+    // A file that gathers every glyph is written only after a whole export: a stop leaves
+    // the file of its name as it was.
+    if (!folderGone && StopSignal() == 0) {
+        for (const engine::OutputResult& result : outputs->Finish())
+            Tally(result, "", "", config, counts, meter, out);
     }
     meter.Finish();
 

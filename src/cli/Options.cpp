@@ -1,17 +1,68 @@
 #include "Options.h"
 
+#include "CSourceFile.h"
 #include "Version.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 
 namespace cli {
+
+namespace {
+
+bool Has(const std::vector<std::string>& formats, const char* format)
+{
+    return std::find(formats.begin(), formats.end(), format) != formats.end();
+}
+
+/// The formats as given, each once.
+std::vector<std::string> Distinct(const std::vector<std::string>& formats)
+{
+    std::vector<std::string> distinct;
+    for (const std::string& format : formats) {
+        if (!Has(distinct, format.c_str()))
+            distinct.push_back(format);
+    }
+    return distinct;
+}
+
+/// Refuses the options that ask for what the formats do not make, or cannot make.
+void CheckOutputOptions(const Config& c, const CLI::App& app)
+{
+    const bool cFile = Has(c.formats, "c");
+    if (cFile && c.bits == 24)
+        throw CLI::ValidationError("--bits", "the C file holds 1 or 8 bits a pixel, not 24; use --bits 1 or 8, or leave it out");
+    if (!cFile && (app.count("--c-name") > 0 || app.count("--c-layout") > 0))
+        throw CLI::ValidationError("--c-name/--c-layout", "they describe the C file, which needs --format c");
+    if (!engine::IsCSourceName(c.cName))
+        throw CLI::ValidationError("--c-name", "\"" + c.cName
+                                                   + "\" cannot begin the C file's names: use a letter, then letters, "
+                                                     "digits and single underscores, not ending in one");
+    if (cFile && c.cLayout == "columns" && BitsFor(c, "c") != 1)
+        throw CLI::ValidationError("--c-layout", "columns packs 8 pixels of a column in a byte, which needs --bits 1");
+    if (app.count("--cell-width") > 0 && c.crop != "cell")
+        throw CLI::ValidationError("--cell-width", "it sets the width of --crop cell; add --crop cell");
+    if (app.count("--threshold") > 0
+        && std::none_of(c.formats.begin(), c.formats.end(), [&](const std::string& f) { return BitsFor(c, f) == 1; }))
+        throw CLI::ValidationError("--threshold", "it decides the ink of 1-bit pixels, and no output here is 1-bit; add --bits 1");
+}
+
+} // namespace
+
+int BitsFor(const Config& config, const std::string& format)
+{
+    if (config.bits != 0)
+        return config.bits;
+    return format == "png" ? 8 : format == "c" ? 1 : 24;
+}
 
 ParseResult ParseCommandLine(int argc, char** argv)
 {
     Config c;
     CLI::App app {"Turns the characters of a font into bitmap files: one uncompressed 24-bit BMP per\n"
                   "distinct character of LIST, cropped to its ink columns over the full cell height\n"
-                  "and named after the character (あ.bmp, AA.bmp for A, colon.bmp for :).",
+                  "and named after the character (あ.bmp, AA.bmp for A, colon.bmp for :); or, as\n"
+                  "asked, 1- or 8-bit BMP, PNG, C source, and boxes of the advance or a fixed cell.",
                   "inkcast-export"};
     app.add_option("LIST", c.list,
                    "the character list: a text file, pipe or device, - for standard input;\n"
@@ -49,9 +100,41 @@ ParseResult ParseCommandLine(int argc, char** argv)
                  "print the files that would be written (name, tab, character, tab, code point)\n"
                  "and write nothing");
     app.add_option("--manifest", c.manifest,
-                   "write a CSV row per file to FILE (whole, or not at all), - for standard output")
+                   "write a CSV row per glyph to FILE (whole, or not at all), - for standard output")
         ->option_text("FILE");
     app.add_flag("--skip-missing", c.skipMissing, "write no file for characters the face lacks");
+    app.add_option("--format", c.formats,
+                   "what to write, given more than once for several: bmp (a .bmp file a\n"
+                   "character; the default), png (a .png file a character), c (one C header\n"
+                   "holding every glyph, see --c-name)")
+        ->check(CLI::IsMember({"bmp", "png", "c"}))
+        ->allow_extra_args(false);
+    app.add_option("--bits", c.bits,
+                   "bits a pixel: bmp 24 (the colours as drawn; the default), 8 (256 greys) or\n"
+                   "1 (white and black); png 24 (opaque RGB), 8 (black, the ink as alpha over\n"
+                   "transparent; the default) or 1 (grey); c 8 (the ink, 0 to 255) or 1 (the default)")
+        ->check(CLI::IsMember({1, 8, 24}));
+    app.add_option("--threshold", c.threshold, "1-bit pixels are ink where their grey (0 black to 255 white) is below this")
+        ->check(CLI::Range(0, 255))
+        ->capture_default_str();
+    app.add_option("--crop", c.crop,
+                   "the columns each glyph keeps over the cell height: ink (its ink), advance\n"
+                   "(from the pen to its advance, so spaces and side bearings stay) or cell\n"
+                   "(--cell-width columns from the pen)")
+        ->check(CLI::IsMember({"ink", "advance", "cell"}))
+        ->capture_default_str();
+    app.add_option("--cell-width", c.cellWidth,
+                   "the columns of --crop cell (default: the widest advance of the exported\n"
+                   "glyphs, which reads LIST twice, so it must be a file)")
+        ->check(CLI::Range(1, 2000));
+    app.add_option("--c-name", c.cName, "the C file NAME.h in the output folder, and the prefix of its names")
+        ->option_text("NAME=glyphs");
+    app.add_option("--c-layout", c.cLayout,
+                   "the C bitmaps' bits: rows (a row at a time, most significant bit leftmost)\n"
+                   "or columns (8 rows a byte, least significant bit on top, a byte a column,\n"
+                   "as page-addressed displays take them)")
+        ->check(CLI::IsMember({"rows", "columns"}))
+        ->capture_default_str();
     app.add_flag("--list-fonts", c.listFonts, "print the faces that can be used, one a line, and exit");
     app.add_flag("-q,--quiet", c.quiet, "no progress and no summary");
     app.set_version_flag("--version", std::string("inkcast-export ") + kVersion);
@@ -67,6 +150,8 @@ ParseResult ParseCommandLine(int argc, char** argv)
         app.parse(argc, argv);
         if (!c.listFonts && c.list.empty())
             throw CLI::RequiredError("LIST");
+        c.formats = Distinct(c.formats);
+        CheckOutputOptions(c, app);
         if (c.render == "desktop" && c.antialias != "auto")
             throw CLI::ValidationError(antialias->get_name(),
                                        "--render desktop follows the desktop's own antialias setting; "

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -30,9 +31,20 @@ struct Config {
     bool dryRun = false;
     std::string manifest;       ///< CSV file, "-" for standard output; empty: none
     bool skipMissing = false;
+    std::vector<std::string> formats = {"bmp"}; ///< bmp, png, c: each once, in the order given
+    int bits = 0;               ///< 1, 8 or 24 bits a pixel; 0: each format's own (BitsFor)
+    int threshold = 128;        ///< 1-bit pixels are ink where their grey is below it
+    std::string cName = "glyphs"; ///< the C file NAME.h and the prefix of its names
+    std::string cLayout = "rows"; ///< rows or columns
+    std::string crop = "ink";   ///< ink, advance or cell
+    int cellWidth = 0;          ///< with crop cell: its width; 0: the widest advance
     bool listFonts = false;
     bool quiet = false;
 };
+
+/// The bits a pixel of `format`'s files: the --bits asked for, else the format's own
+/// (bmp 24, png 8, c 1).
+int BitsFor(const Config& config, const std::string& format);
 
 /// The parsed command line, or the status to exit with at once (help and version
 /// were printed, or a usage error was reported on standard error).

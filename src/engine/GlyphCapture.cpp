@@ -23,6 +23,7 @@ std::optional<GlyphCapture> CaptureGlyph(HDC dc, bool vertical, std::string_view
     capture.pixels = *pixels;
     const int rowMetric = vertical ? capture.metrics.tmMaxCharWidth : capture.metrics.tmHeight;
     const int columnMetric = vertical ? capture.metrics.tmHeight : capture.metrics.tmMaxCharWidth;
+    capture.cellHeight = rowMetric;
     const InkScanArea scan{area.drawX, area.drawY, rowMetric, columnMetric, area.width};
     capture.crop = ScanInk(*pixels, scan, area.backColor);
     return capture;

@@ -26,6 +26,9 @@ struct CaptureArea {
 struct GlyphCapture {
     /// The cell metrics of the font the character was drawn in.
     TEXTMETRICA metrics;
+    /// The rows the crop spans: the row metric (tmHeight, or tmMaxCharWidth for a
+    /// vertical font).
+    int cellHeight;
     /// The crop; nothing when the character left no ink in the scanned region.
     std::optional<GlyphCrop> crop;
     /// The surface the character was drawn on, for copying the crop.

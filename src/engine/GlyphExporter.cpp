@@ -1,25 +1,10 @@
 #include "GlyphExporter.h"
 
-#include "BitmapFile.h"
-#include "FileWriter.h"
 #include "GlyphCapture.h"
-#include "GlyphName.h"
-
-#include <filesystem>
 
 namespace engine {
 
 namespace {
-
-/// Whether the folder a file was to go into is gone, so that no other file can go there.
-bool FolderGone(const std::string& path, std::error_code error)
-{
-    if (error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
-        return false;
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    std::error_code ignored;
-    return !std::filesystem::is_directory(folder.empty() ? std::filesystem::path(".") : folder, ignored);
-}
 
 /// Whether the face selected into `dc` lacks a glyph for `character`.
 bool FaceLacks(HDC dc, std::string_view character)
@@ -38,34 +23,26 @@ int Advance(HDC dc, std::string_view character)
     return size.cx;
 }
 
-} // namespace
-
-BitmapFiles::BitmapFiles(std::string folderText, std::string listFileName, bool dryRun)
-    : folderText_(std::move(folderText)), listFileName_(std::move(listFileName)), dryRun_(dryRun)
+/// The box the settings ask for; nothing when it has no columns.
+std::optional<GlyphCrop> Box(const GlyphCapture& capture, const GlyphPlacement& placement, const ExportSettings& settings,
+                             int advance)
 {
-}
-
-OutputResult BitmapFiles::Take(const DrawnGlyph& glyph)
-{
-    // The bytes first, then the name, then the file, so that a shortage of memory
-    // touches no file.
-    std::optional<std::vector<std::uint8_t>> bytes;
-    if (!dryRun_) {
-        bytes = BuildBitmapFile(glyph.pixels, glyph.crop, glyph.backColor);
-        if (!bytes)
-            return {GlyphOutcome::OutOfMemory, {}, std::make_error_code(std::errc::not_enough_memory)};
+    switch (settings.crop) {
+    case CropMode::Ink:
+        return capture.crop;
+    case CropMode::Advance:
+        if (advance < 1)
+            return std::nullopt;
+        return GlyphCrop{placement.drawX, placement.drawY, advance, capture.cellHeight};
+    case CropMode::Cell:
+        if (!capture.crop && advance < 1)
+            return std::nullopt;
+        return GlyphCrop{placement.drawX, placement.drawY, settings.cellWidth, capture.cellHeight};
     }
-    std::optional<std::string> path = GlyphFilePath(folderText_, listFileName_, glyph.character);
-    if (!path)
-        return {GlyphOutcome::NoName, {}, {}};
-    if (dryRun_)
-        return {GlyphOutcome::Written, std::move(*path), {}};
-    const std::error_code error = WriteWholeFile(*path, *bytes);
-    if (!error)
-        return {GlyphOutcome::Written, std::move(*path), {}};
-    const GlyphOutcome outcome = FolderGone(*path, error) ? GlyphOutcome::FolderMissing : GlyphOutcome::Failed;
-    return {outcome, std::move(*path), error};
+    return std::nullopt;
 }
+
+} // namespace
 
 GlyphReport ExportGlyph(TCanvas& canvas, HDC dc, bool vertical, std::string_view character, const GlyphPlacement& placement,
                         GlyphOutput& output, const ExportSettings& settings)
@@ -79,24 +56,35 @@ GlyphReport ExportGlyph(TCanvas& canvas, HDC dc, bool vertical, std::string_view
     if (!capture)
         return report;
     report.metrics = capture->metrics;
-    report.crop = capture->crop;
-    if (!capture->crop) {
+    if (settings.measureAdvance || settings.crop != CropMode::Ink)
+        report.advance = Advance(dc, character);
+    report.crop = Box(*capture, placement, settings, report.advance);
+    if (!report.crop) {
         report.outcome = GlyphOutcome::NoInk;
         return report;
     }
     if (settings.findMissing)
         report.missing = FaceLacks(dc, character);
-    if (settings.measureAdvance)
-        report.advance = Advance(dc, character);
     if (report.missing && settings.skipMissing) {
         report.outcome = GlyphOutcome::Lacking;
         return report;
     }
-    OutputResult taken = output.Take(DrawnGlyph{character, capture->metrics, *capture->crop, capture->pixels, back});
-    report.outcome = taken.outcome;
-    report.path = std::move(taken.path);
-    report.error = taken.error;
+    report.outcome = GlyphOutcome::Written;
+    report.results = output.Take(
+        DrawnGlyph{character, capture->metrics, *report.crop, capture->pixels, back, placement.drawX, report.advance});
+    if (!report.results.empty()) {
+        report.outcome = report.results.front().outcome;
+        report.path = report.results.front().path;
+        report.error = report.results.front().error;
+    }
     return report;
+}
+
+std::optional<int> MeasureGlyph(HDC dc, std::string_view character, const ExportSettings& settings)
+{
+    if (settings.findMissing && settings.skipMissing && FaceLacks(dc, character))
+        return std::nullopt;
+    return Advance(dc, character);
 }
 
 } // namespace engine

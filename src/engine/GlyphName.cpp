@@ -29,18 +29,6 @@ constexpr std::array<ReservedCharacter, 10> kReserved{{
     {"/", "slash"},
 }};
 
-std::string GlyphFolder(std::string_view folderText, std::string_view listFileName)
-{
-    if (folderText.empty()) {
-        const std::size_t slash = listFileName.rfind('/');
-        return slash == std::string_view::npos ? std::string() : std::string(listFileName.substr(0, slash + 1));
-    }
-    std::string folder(folderText);
-    if (folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-
 /// The name's bytes in the ANSI code page.
 std::string GlyphNameBytes(std::string_view character)
 {
@@ -55,14 +43,27 @@ std::string GlyphNameBytes(std::string_view character)
 
 } // namespace
 
-std::optional<std::string> GlyphFilePath(std::string_view folderText, std::string_view listFileName, std::string_view character)
+std::string OutputFolder(std::string_view folderText, std::string_view listFileName)
+{
+    if (folderText.empty()) {
+        const std::size_t slash = listFileName.rfind('/');
+        return slash == std::string_view::npos ? std::string() : std::string(listFileName.substr(0, slash + 1));
+    }
+    std::string folder(folderText);
+    if (folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+std::optional<std::string> GlyphFilePath(std::string_view folderText, std::string_view listFileName, std::string_view character,
+                                         std::string_view extension)
 {
     if (character.empty())
         return std::nullopt;
     const std::optional<std::string> name = AnsiToUtf8(GlyphNameBytes(character));
     if (!name || std::any_of(name->begin(), name->end(), [](unsigned char c) { return c < 0x20; }))
         return std::nullopt;
-    return GlyphFolder(folderText, listFileName) + *name + ".bmp";
+    return OutputFolder(folderText, listFileName) + *name + std::string(extension);
 }
 
 } // namespace engine

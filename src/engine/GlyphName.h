@@ -1,8 +1,9 @@
 #pragma once
 /// Naming a glyph file: the output folder, a word for each character that a Windows
 /// file name cannot hold, doubled capitals (so that A and a stay apart where the file
-/// system ignores case), and ".bmp". The rules look at the Character's ANSI bytes; only
-/// the name they choose is converted to UTF-8, the encoding of paths here.
+/// system ignores case), and the format's extension (".bmp", ".png"). The rules look at
+/// the Character's ANSI bytes; only the name they choose is converted to UTF-8, the
+/// encoding of paths here.
 
 #include <optional>
 #include <string>
@@ -10,18 +11,23 @@
 
 namespace engine {
 
+/// OutputFolder: the folder the files of an export go into, ending in "/" unless it is
+/// the current folder (then empty): `folderText` as it stands, with a "/" appended
+/// unless it ends in one; when `folderText` is empty, the folder part of
+/// `listFileName` up to and including its last "/" (none when it has no "/").
+std::string OutputFolder(std::string_view folderText, std::string_view listFileName);
+
 /// GlyphFilePath: the path of the glyph file for `character` (ANSI bytes).
 ///
-/// Folder: `folderText` as it stands, with a "/" appended unless it ends in one; when
-/// `folderText` is empty, the folder part of `listFileName` up to and including its
-/// last "/" (none when it has no "/": the file goes to the current folder).
+/// Folder: OutputFolder.
 /// Name: colon, lb, rb, question, dquote, pipe, percent, asterisk, yen, slash for the
 /// one-byte characters : < > ? " | % * \ /; a capital A to Z twice; else the
-/// character itself. Then ".bmp".
+/// character itself. Then `extension`.
 ///
 /// Nothing when no name can be formed: the character is empty, its bytes do not
 /// convert from the ANSI code page, or it holds a control character (below U+0020),
 /// which a Windows file name cannot hold either.
-std::optional<std::string> GlyphFilePath(std::string_view folderText, std::string_view listFileName, std::string_view character);
+std::optional<std::string> GlyphFilePath(std::string_view folderText, std::string_view listFileName, std::string_view character,
+                                         std::string_view extension = ".bmp");
 
 } // namespace engine

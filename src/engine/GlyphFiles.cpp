@@ -1,0 +1,54 @@
+#include "GlyphFiles.h"
+
+#include "BitmapFile.h"
+#include "FileWriter.h"
+#include "GlyphName.h"
+#include "PngFile.h"
+
+namespace engine {
+
+GlyphFiles::GlyphFiles(std::string folderText, std::string listFileName, std::string extension, bool dryRun)
+    : folderText_(std::move(folderText)), listFileName_(std::move(listFileName)), extension_(std::move(extension)), dryRun_(dryRun)
+{
+}
+
+std::vector<OutputResult> GlyphFiles::Take(const DrawnGlyph& glyph)
+{
+    // The bytes first, then the name, then the file, so that a shortage of memory
+    // touches no file.
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (!dryRun_) {
+        bytes = Encode(glyph);
+        if (!bytes)
+            return {{GlyphOutcome::OutOfMemory, {}, std::make_error_code(std::errc::not_enough_memory)}};
+    }
+    std::optional<std::string> path = GlyphFilePath(folderText_, listFileName_, glyph.character, extension_);
+    if (!path)
+        return {{GlyphOutcome::NoName, {}, {}}};
+    if (dryRun_)
+        return {{GlyphOutcome::Written, std::move(*path), {}}};
+    const std::error_code error = WriteWholeFile(*path, *bytes);
+    return {WriteResult(std::move(*path), error)};
+}
+
+BitmapFiles::BitmapFiles(std::string folderText, std::string listFileName, bool dryRun, PixelDepth depth)
+    : GlyphFiles(std::move(folderText), std::move(listFileName), ".bmp", dryRun), depth_(depth)
+{
+}
+
+std::optional<std::vector<std::uint8_t>> BitmapFiles::Encode(const DrawnGlyph& glyph) const
+{
+    return BuildBitmapFile(glyph.pixels, glyph.crop, glyph.backColor, depth_);
+}
+
+PngFiles::PngFiles(std::string folderText, std::string listFileName, bool dryRun, PixelDepth depth)
+    : GlyphFiles(std::move(folderText), std::move(listFileName), ".png", dryRun), depth_(depth)
+{
+}
+
+std::optional<std::vector<std::uint8_t>> PngFiles::Encode(const DrawnGlyph& glyph) const
+{
+    return BuildPngFile(glyph.pixels, glyph.crop, glyph.backColor, depth_);
+}
+
+} // namespace engine

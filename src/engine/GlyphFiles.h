@@ -1,0 +1,62 @@
+#pragma once
+/// Glyph files: a file for each glyph, named after its Character (GlyphFilePath with the
+/// format's extension) and written whole or not at all (WriteWholeFile). BitmapFiles
+/// writes BMP files (BitmapFile.h), PngFiles PNG files (PngFile.h).
+
+#include "GlyphOutput.h"
+#include "GlyphPixels.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// A file for each glyph, in the format a subclass encodes.
+class GlyphFiles : public GlyphOutput {
+public:
+    std::vector<OutputResult> Take(const DrawnGlyph& glyph) override;
+
+protected:
+    /// Files ending in `extension` in the folder `folderText` names, or in the folder of
+    /// `listFileName` when it is empty. A dry run names each file and writes nothing.
+    GlyphFiles(std::string folderText, std::string listFileName, std::string extension, bool dryRun);
+
+    /// The bytes of the glyph's file; nothing when the memory for them cannot be had.
+    virtual std::optional<std::vector<std::uint8_t>> Encode(const DrawnGlyph& glyph) const = 0;
+
+private:
+    std::string folderText_;
+    std::string listFileName_;
+    std::string extension_;
+    bool dryRun_;
+};
+
+/// Each glyph as a BMP file, "<name>.bmp".
+class BitmapFiles : public GlyphFiles {
+public:
+    /// As GlyphFiles, at `depth` (24 bits: the colours as drawn).
+    BitmapFiles(std::string folderText, std::string listFileName, bool dryRun = false, PixelDepth depth = {});
+
+protected:
+    std::optional<std::vector<std::uint8_t>> Encode(const DrawnGlyph& glyph) const override;
+
+private:
+    PixelDepth depth_;
+};
+
+/// Each glyph as a PNG file, "<name>.png".
+class PngFiles : public GlyphFiles {
+public:
+    /// As GlyphFiles, at `depth` (see BuildPngFile).
+    PngFiles(std::string folderText, std::string listFileName, bool dryRun, PixelDepth depth);
+
+protected:
+    std::optional<std::vector<std::uint8_t>> Encode(const DrawnGlyph& glyph) const override;
+
+private:
+    PixelDepth depth_;
+};
+
+} // namespace engine

@@ -1,0 +1,54 @@
+#include "GlyphOutput.h"
+
+#include <filesystem>
+
+namespace engine {
+
+namespace {
+
+/// Whether the folder a file was to go into is gone, so that no other file can go there.
+bool FolderGone(const std::string& path, std::error_code error)
+{
+    if (error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
+        return false;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ignored;
+    return !std::filesystem::is_directory(folder.empty() ? std::filesystem::path(".") : folder, ignored);
+}
+
+} // namespace
+
+OutputResult WriteResult(std::string path, std::error_code error)
+{
+    if (!error)
+        return {GlyphOutcome::Written, std::move(path), {}};
+    const GlyphOutcome outcome = FolderGone(path, error) ? GlyphOutcome::FolderMissing : GlyphOutcome::Failed;
+    return {outcome, std::move(path), error};
+}
+
+void OutputList::Add(std::unique_ptr<GlyphOutput> output)
+{
+    outputs_.push_back(std::move(output));
+}
+
+std::vector<OutputResult> OutputList::Take(const DrawnGlyph& glyph)
+{
+    std::vector<OutputResult> results;
+    for (const std::unique_ptr<GlyphOutput>& output : outputs_) {
+        std::vector<OutputResult> taken = output->Take(glyph);
+        results.insert(results.end(), std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
+    }
+    return results;
+}
+
+std::vector<OutputResult> OutputList::Finish()
+{
+    std::vector<OutputResult> results;
+    for (const std::unique_ptr<GlyphOutput>& output : outputs_) {
+        std::vector<OutputResult> finished = output->Finish();
+        results.insert(results.end(), std::make_move_iterator(finished.begin()), std::make_move_iterator(finished.end()));
+    }
+    return results;
+}
+
+} // namespace engine

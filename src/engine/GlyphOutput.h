@@ -1,0 +1,92 @@
+#pragma once
+/// Outputs of the export: where drawn glyphs go. The exporter (GlyphExporter.h) draws each
+/// glyph once and hands it to one output, which may be a list of outputs; each output
+/// makes its files from the glyph, or gathers glyphs into a file it writes when the
+/// export ends.
+///
+/// Glossary. Drawn glyph: a Character drawn on the surface, with its box. Box: the
+/// columns an output stores (the ink columns, or the pen's advance, or a fixed cell,
+/// as the export asks) over the cell's height. Result: what became of one file.
+
+#include "Gdi.h"
+#include "InkScan.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace engine {
+
+/// A glyph as drawn: what an output takes.
+struct DrawnGlyph {
+    /// The Character, ANSI bytes.
+    std::string_view character;
+    /// The cell metrics of the font it was drawn in.
+    TEXTMETRICA metrics;
+    /// The box: the columns the export keeps, over the cell's height.
+    GlyphCrop crop;
+    /// The surface it lies on, valid until the next glyph is drawn.
+    PixelView pixels;
+    /// The surface's background.
+    COLORREF backColor;
+    /// The surface column where the pen started: the cell's left edge.
+    int penX;
+    /// How far the pen moves over the Character, when the export measured it; else 0.
+    int advance;
+};
+
+/// What became of one Character, or of one of its files.
+enum class GlyphOutcome {
+    Written,       ///< its file is written (in a dry run, named)
+    Gathered,      ///< an output keeps it for a file it writes when the export ends
+    NoMetrics,     ///< the font gave no metrics, so nothing was drawn
+    NoInk,         ///< it left no ink in the scanned region, and its box has no columns
+    Lacking,       ///< the face lacks it and the settings pass such glyphs over
+    NoName,        ///< no file name (or, for a gathering output, no code point) can be made for it
+    OutOfMemory,   ///< the bytes of its file could not be had
+    Failed,        ///< its file could not be written
+    FolderMissing, ///< its file could not be written because its folder is gone
+};
+
+/// What became of one file.
+struct OutputResult {
+    GlyphOutcome outcome = GlyphOutcome::Written;
+    /// The file: written, to be written, or the one that could not be written.
+    std::string path;
+    /// Why the file could not be written.
+    std::error_code error;
+};
+
+/// WriteResult: the result of writing the file at `path`, where writing it ended with
+/// `error`: Written, or FolderMissing when the folder it was to go into is gone, else
+/// Failed.
+OutputResult WriteResult(std::string path, std::error_code error);
+
+/// An output of the export.
+class GlyphOutput {
+public:
+    virtual ~GlyphOutput() = default;
+    /// Takes `glyph`; what became of it, one result for each file it goes into.
+    virtual std::vector<OutputResult> Take(const DrawnGlyph& glyph) = 0;
+    /// Ends the export, which took every glyph it will: the results of the files
+    /// written only now.
+    virtual std::vector<OutputResult> Finish() { return {}; }
+};
+
+/// Several outputs as one: each glyph goes to every output, in the order they were
+/// added, and so do their results.
+class OutputList : public GlyphOutput {
+public:
+    /// Adds `output` after those added before.
+    void Add(std::unique_ptr<GlyphOutput> output);
+
+    std::vector<OutputResult> Take(const DrawnGlyph& glyph) override;
+    std::vector<OutputResult> Finish() override;
+
+private:
+    std::vector<std::unique_ptr<GlyphOutput>> outputs_;
+};
+
+} // namespace engine

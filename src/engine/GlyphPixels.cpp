@@ -1,0 +1,94 @@
+#include "GlyphPixels.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+int SampleBits(Sample sample)
+{
+    switch (sample) {
+    case Sample::Bgr:
+    case Sample::Rgb:
+        return 24;
+    case Sample::BlackInk:
+        return 16;
+    case Sample::Grey:
+    case Sample::Ink:
+        return 8;
+    case Sample::InkBit:
+    case Sample::PaperBit:
+        return 1;
+    }
+    return 8;
+}
+
+} // namespace
+
+std::uint8_t Grey(COLORREF color)
+{
+    return static_cast<std::uint8_t>((299u * GetRValue(color) + 587u * GetGValue(color) + 114u * GetBValue(color) + 500u) / 1000u);
+}
+
+std::size_t RasterRowBytes(int width, const RasterLayout& layout)
+{
+    const std::size_t bytes = (static_cast<std::size_t>(width) * static_cast<std::size_t>(SampleBits(layout.sample)) + 7) / 8;
+    return (bytes + layout.rowAlign - 1) / layout.rowAlign * layout.rowAlign;
+}
+
+void FillRaster(const PixelView& pixels, const GlyphCrop& crop, COLORREF backColor, const RasterLayout& layout,
+                std::span<std::uint8_t> out)
+{
+    const std::size_t stride = RasterRowBytes(crop.width, layout);
+    // Bits are set into a cleared row; whole bytes are written, and only the padding after them cleared.
+    const std::size_t written = SampleBits(layout.sample) < 8 ? 0 : RasterRowBytes(crop.width, RasterLayout{layout.sample});
+    // One loop over the pixels for each sample, so that no pixel asks which it is.
+    const auto fill = [&](auto put) {
+        for (int r = 0; r < crop.height; ++r) {
+            std::uint8_t* row = out.data() + static_cast<std::size_t>(layout.bottomUp ? crop.height - 1 - r : r) * stride;
+            std::fill(row + written, row + stride, std::uint8_t{0});
+            for (int k = 0; k < crop.width; ++k) {
+                const COLORREF color = pixels.At(crop.left + k, crop.top + r);
+                put(row, k, color == CLR_INVALID ? backColor : color);
+            }
+        }
+    };
+    const int threshold = layout.threshold;
+    switch (layout.sample) {
+    case Sample::Bgr:
+        fill([](std::uint8_t* row, int k, COLORREF color) {
+            row[3 * k] = GetBValue(color);
+            row[3 * k + 1] = GetGValue(color);
+            row[3 * k + 2] = GetRValue(color);
+        });
+        break;
+    case Sample::Rgb:
+        fill([](std::uint8_t* row, int k, COLORREF color) {
+            row[3 * k] = GetRValue(color);
+            row[3 * k + 1] = GetGValue(color);
+            row[3 * k + 2] = GetBValue(color);
+        });
+        break;
+    case Sample::Grey:
+        fill([](std::uint8_t* row, int k, COLORREF color) { row[k] = Grey(color); });
+        break;
+    case Sample::Ink:
+        fill([](std::uint8_t* row, int k, COLORREF color) { row[k] = static_cast<std::uint8_t>(255 - Grey(color)); });
+        break;
+    case Sample::BlackInk:
+        fill([](std::uint8_t* row, int k, COLORREF color) { row[2 * k + 1] = static_cast<std::uint8_t>(255 - Grey(color)); });
+        break;
+    case Sample::InkBit:
+    case Sample::PaperBit: {
+        const bool inkIsOne = layout.sample == Sample::InkBit;
+        fill([threshold, inkIsOne](std::uint8_t* row, int k, COLORREF color) {
+            if ((Grey(color) < threshold) == inkIsOne)
+                row[k / 8] |= static_cast<std::uint8_t>(0x80u >> (k % 8));
+        });
+        break;
+    }
+    }
+}
+
+} // namespace engine

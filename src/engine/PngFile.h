@@ -1,0 +1,45 @@
+#pragma once
+/// PNG files through libpng: any image whose rows the caller holds (a glyph, a page of
+/// glyphs), and the glyph PNG file made from a crop of the glyph surface. Rows are
+/// stored top-down, without padding; bits are packed most significant bit first.
+
+#include "GlyphPixels.h"
+#include "InkScan.h"
+#include "WinTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+/// What a PNG image's pixels are.
+enum class PngColour {
+    Grey1,      ///< 1-bit grey: 0 black, 1 white
+    GreyAlpha8, ///< 8-bit grey, then 8-bit alpha (0 transparent)
+    Rgb8,       ///< 8-bit red, green, blue, opaque
+};
+
+/// An image to encode: `height` rows of `width` pixels in `colour`, the top row at
+/// `rows`, each row `stride` bytes after the one above it.
+struct PngImage {
+    int width;
+    int height;
+    PngColour colour;
+    const std::uint8_t* rows;
+    std::size_t stride;
+};
+
+/// EncodePng: the bytes of a PNG file holding `image`. Nothing when libpng refuses the
+/// image (no pixels, or too large) or the memory for the file cannot be had.
+std::optional<std::vector<std::uint8_t>> EncodePng(const PngImage& image);
+
+/// BuildPngFile: the bytes of the PNG file that holds `crop` at `depth`, each pixel read
+/// from `pixels` (CLR_INVALID, a point beyond the surface, as `backColor`). 24 bits:
+/// opaque RGB; 8 bits: black, with the ink as alpha over transparent; 1 bit: grey,
+/// black where the pixel is ink, else white. Nothing as for EncodePng.
+std::optional<std::vector<std::uint8_t>> BuildPngFile(const PixelView& pixels, const GlyphCrop& crop, COLORREF backColor,
+                                                      const PixelDepth& depth);
+
+} // namespace engine
