@@ -56,7 +56,7 @@ TEST(Export, ManifestDescribesEveryFile)
     const Result r = Export("-q --pixels 32 --manifest - " + Q(dir / "list.txt"));
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string o = dir.Path().string() + "/";
-    const std::string header = "file,character,code_point,bytes,left,width,height,ascent,descent,advance,missing\n";
+    const std::string header = "file,character,code_point,bytes,left,width,height,ascent,descent,advance,missing,outcome,face\n";
     ASSERT_EQ(r.out.substr(0, header.size()), header);
     // Each row: the file, the character (a quote doubled inside quotes), its code point and bytes, the crop
     // and the font's metrics; IPAPGothic has every character of the list.
@@ -64,7 +64,7 @@ TEST(Export, ManifestDescribesEveryFile)
     std::string row;
     std::getline(rows, row);
     EXPECT_EQ(row.rfind(o + "あ.bmp,あ,U+3042,82A0,", 0), 0u) << row;
-    EXPECT_EQ(row.substr(row.size() - 3), ",no");
+    EXPECT_TRUE(row.ends_with(",no,written,ＭＳ Ｐゴシック")) << row;
     std::getline(rows, row);
     EXPECT_EQ(row.rfind(o + "dquote.bmp,\"\"\"\",U+0022,22,", 0), 0u) << row;
     const auto written = FilesIn(dir.Path());
@@ -119,17 +119,26 @@ TEST(Export, BadInputEndsWithStatusTwoAndAMessageNamingIt)
     const std::string list = Q(dir / "list.txt");
     struct Case {
         std::string args;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {Q(dir / "missing.txt"), "cannot read the list file"},
         {Q(dir.Path().string()), "it is a folder"},
-        {"-o " + Q(dir / "nowhere") + " " + list, "output folder"},
-        {"-s 7 " + list, "Value 7 not in range 8 to 200"},
-        {"-s 201 " + list, "Value 201 not in range 8 to 200"},
+        {"-o " + Q(dir / "list.txt") + " " + list, "the output folder \"" + dir / "list.txt" + "\" is not a folder"},
+        {"-s 7 " + list, "the size is 8 to 200 points, with at most one decimal (such as 10.5)"},
+        {"-s 201 " + list, "the size is 8 to 200 points"},
+        {"-s 10.25 " + list, "the size is 8 to 200 points"},
         {"-s 10 --pixels 20 " + list, "excludes"},
         {"--frobnicate " + list, "--frobnicate"},
-        {"", "LIST is required"},
+        {"", "name the characters: a LIST, --chars or --charset"},
+        {"--chars A-Z", "characters named without a list need a folder for their glyphs: name it with -o"},
+        {"--chars 'A,,B' -o " + Q(dir.Path().string()), "--chars: \"A,,B\" has an empty item"},
+        {"--charset kanji " + list, "kanji not in {ascii,kana,jis0208,jis-level1,jis-level2}"},
+        {"-f @DejaVu\\ Sans " + list, "the face \"DejaVu Sans\" has no vertical forms, so there is no \"@DejaVu Sans\""},
+        {"-f " + Q(dir / "missing.ttf") + " " + list, "cannot use the font file \"" + dir / "missing.ttf" + "\": No such file or directory"},
+        {"-f " + Q(dir / "list.txt") + " " + list, "cannot use the font file \"" + dir / "list.txt" + "\": it is not a font file that can be read"},
+        {"--fallback 'No Such Face' " + list, "--fallback: no installed face is named \"No Such Face\""},
+        {"--surface 0x10 " + list, "the surface is auto or WxH"},
         {"-f " + Q("No Such Face") + " " + list, "No Such Face"},
         {"--encoding utf-16 " + list, "byte-order mark"},
         {"--encoding klingon " + list, "unknown encoding"},
@@ -288,6 +297,159 @@ TEST(Export, TheManifestIsWrittenWholeOrNotAtAll)
     EXPECT_EQ(FilesIn(dir.Path()).size(), 4u) << "no temporary file is left";
 }
 
+TEST(Export, CharactersNamedOnTheCommandLineFollowTheList)
+{
+    TempDir dir;
+    WriteBytes(dir / "list.txt", "B\nあ\n");
+    // The list's Characters first, then each spec's and set's in the order given, each once;
+    // what code page 932 lacks is left out with a word.
+    const Result r = Export("-n -q --chars 'U+3041-U+3043,C-A' --charset ascii --chars 'A-B,€' " + Q(dir / "list.txt"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> names;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        names.push_back(line.substr(line.rfind('/') + 1, line.find('\t') - line.rfind('/') - 1));
+    ASSERT_EQ(names.size(), 2u + 2 + 2 + 91u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 8),
+              (std::vector<std::string>{"BB.bmp", "あ.bmp", "ぁ.bmp", "ぃ.bmp", "AA.bmp", "CC.bmp", "!.bmp", "dquote.bmp"}));
+    EXPECT_EQ(r.err, "--chars A-B,€: € (U+20AC) has no form in code page 932; left out\n");
+}
+
+TEST(Export, AFontFileIsAFaceOfItsOwnForTheRun)
+{
+    TempDir byName;
+    TempDir byFile;
+    const std::string chars = " --chars 'あ,A,g' ";
+    ASSERT_EQ(Export("-q -f @IPAGothic -o " + Q(byName.Path().string()) + chars).status, 0);
+    const Result r = Export("-q -f @/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf -o " + Q(byFile.Path().string()) + chars);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(FilesIn(byFile.Path()).size(), 3u);
+    EXPECT_TRUE(FilesIn(byFile.Path()) == FilesIn(byName.Path()));
+    // A font that no installed face is, by its file alone.
+    TempDir strike;
+    const Result own = Export("-q --manifest - -o " + Q(strike.Path().string()) + " -f " + Q(INKCAST_TEST_DATA "/fonts/InkcastStrike.ttf")
+                              + " --chars A");
+    EXPECT_EQ(own.status, 0) << own.err;
+    EXPECT_TRUE(fs::exists(strike / "AA.bmp"));
+}
+
+TEST(Export, NamesAfterTheCodePointAreAscii)
+{
+    TempDir out;
+    const Result r = Export("-q --names codepoint -o " + Q(out.Path().string()) + " --chars 'あ,A,a,:,.' --format png --format bmp");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : FilesIn(out.Path()))
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"U+002E.bmp", "U+002E.png", "U+003A.bmp", "U+003A.png", "U+0041.bmp", "U+0041.png",
+                                               "U+0061.bmp", "U+0061.png", "U+3042.bmp", "U+3042.png"}));
+}
+
+TEST(Export, AnAutomaticSurfaceKeepsLargeGlyphsWhole)
+{
+    // At 300 pixels the cell is taller than the window's 240 rows: a descender is cut.
+    const auto lowestInkRow = [](const std::string& bmp) {
+        const int width = static_cast<unsigned char>(bmp[18]) | static_cast<unsigned char>(bmp[19]) << 8;
+        const int height = static_cast<unsigned char>(bmp[22]) | static_cast<unsigned char>(bmp[23]) << 8;
+        const std::size_t stride = (3 * static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
+        for (int fileRow = 0; fileRow < height; ++fileRow) { // the first row is the bottom one
+            const std::string row = bmp.substr(54 + static_cast<std::size_t>(fileRow) * stride, 3 * static_cast<std::size_t>(width));
+            if (row.find_first_not_of('\xFF') != std::string::npos)
+                return height - 1 - fileRow;
+        }
+        return -1;
+    };
+    TempDir cut;
+    TempDir whole;
+    const Result small = Export("--pixels 300 -f IPAGothic --chars g -o " + Q(cut.Path().string()));
+    EXPECT_EQ(small.status, 0);
+    EXPECT_NE(small.err.find("the ink of 1 glyphs reached the edge of the 320x240 drawing surface, which may have cut them; "
+                             "--surface auto makes it as large as the glyphs need"),
+              std::string::npos)
+        << small.err;
+    const Result large = Export("--pixels 300 -f IPAGothic --surface auto --chars g -o " + Q(whole.Path().string()));
+    EXPECT_EQ(large.status, 0);
+    EXPECT_EQ(large.err.find("edge"), std::string::npos) << large.err;
+    EXPECT_EQ(lowestInkRow(ReadBytes(cut / "g.bmp")), 239);
+    EXPECT_GT(lowestInkRow(ReadBytes(whole / "g.bmp")), 260);
+}
+
+TEST(Export, AFallbackFaceDrawsWhatTheFaceLacksOnItsBaseline)
+{
+    TempDir out;
+    TempDir mincho;
+    const Result r = Export("-q --manifest - -f 'DejaVu Sans' --fallback IPAMincho --pixels 24 -o " + Q(out.Path().string())
+                            + " --chars 'あ,A'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(",U+3042,82A0,"), std::string::npos);
+    EXPECT_NE(r.out.find(",yes,written,IPAMincho\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(",no,written,DejaVu Sans\n"), std::string::npos) << r.out;
+    // あ keeps DejaVu Sans's cell height (28 rows at 24 pixels), and IPAMincho's pixels.
+    const std::string a = ReadBytes(out / "あ.bmp");
+    ASSERT_GE(a.size(), 54u);
+    EXPECT_EQ(static_cast<unsigned char>(a[22]), 28);
+    ASSERT_EQ(Export("-q -f IPAMincho --pixels 24 -o " + Q(mincho.Path().string()) + " --chars あ").status, 0);
+    const std::string own = ReadBytes(mincho / "あ.bmp");
+    EXPECT_EQ(a.substr(18, 4), own.substr(18, 4)) << "the same ink columns";
+    EXPECT_NE(a, own) << "another cell";
+}
+
+TEST(Export, TheManifestHasARowForEveryCharacterWithWhatBecameOfIt)
+{
+    // DejaVu Sans has no kana, and draws its missing-glyph box for U+0001, which no file
+    // name can hold.
+    const auto rowsOf = [](const std::string& csv) {
+        std::vector<std::string> rows;
+        std::istringstream lines(csv);
+        for (std::string line; std::getline(lines, line);)
+            rows.push_back(line);
+        return rows;
+    };
+    TempDir out;
+    const Result r = Export("--manifest - -f 'DejaVu Sans' -o " + Q(out.Path().string()) + " --chars 'A,U+0001'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> rows = rowsOf(r.out);
+    ASSERT_EQ(rows.size(), 3u) << r.out;
+    EXPECT_EQ(rows[1].rfind(out / "AA.bmp,A,U+0041,41,", 0), 0u) << rows[1];
+    EXPECT_TRUE(rows[1].ends_with(",no,written,DejaVu Sans")) << rows[1];
+    EXPECT_EQ(rows[2].rfind(",\x01,U+0001,01,", 0), 0u) << rows[2];
+    EXPECT_TRUE(rows[2].ends_with(",yes,no file name,DejaVu Sans")) << rows[2];
+    EXPECT_NE(r.err.find("no file for: U+0001 (no file name)\n"), std::string::npos) << r.err;
+
+    const Result skipped = Export("--manifest - --skip-missing -f 'DejaVu Sans' -o " + Q(out.Path().string()) + " --chars あ");
+    const std::vector<std::string> kana = rowsOf(skipped.out);
+    ASSERT_EQ(kana.size(), 2u) << skipped.out;
+    EXPECT_EQ(kana[1].rfind(",あ,U+3042,82A0,", 0), 0u) << kana[1];
+    EXPECT_TRUE(kana[1].ends_with(",yes,lacking from the face,DejaVu Sans")) << kana[1];
+    EXPECT_NE(skipped.err.find("no file for: あ U+3042 (lacking from the face)\n"), std::string::npos) << skipped.err;
+}
+
+TEST(Export, PlainerMessagesAndWhatADryRunWrites)
+{
+    TempDir dir;
+    WriteBytes(dir / "list.txt", "A\n");
+    // Half points as the font dialog takes them.
+    TempDir half;
+    TempDir pixels;
+    ASSERT_EQ(Export("-q -s 10.5 -o " + Q(half.Path().string()) + " " + Q(dir / "list.txt")).status, 0);
+    ASSERT_EQ(Export("-q --pixels 14 -o " + Q(pixels.Path().string()) + " " + Q(dir / "list.txt")).status, 0);
+    EXPECT_TRUE(FilesIn(half.Path()) == FilesIn(pixels.Path()));
+    // One prefix and one hint for a mistake on the command line.
+    const Result unknown = Export("--frobnicate " + Q(dir / "list.txt"));
+    EXPECT_EQ(unknown.err, "inkcast-export: The following argument was not expected: --frobnicate\n"
+                           "Run inkcast-export --help for the options.\n");
+    // A dry run makes neither the folder nor the manifest; without it both are made.
+    const Result dry = Export("-n -o " + Q(dir / "new/glyphs") + " --manifest " + Q(dir / "m.csv") + " " + Q(dir / "list.txt"));
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_NE(dry.err.find("the output folder " + dir / "new/glyphs" + " would be made"), std::string::npos) << dry.err;
+    EXPECT_EQ(FilesIn(dir.Path()).size(), 1u);
+    const Result made = Export("-o " + Q(dir / "new/glyphs") + " --manifest " + Q(dir / "m.csv") + " " + Q(dir / "list.txt"));
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(made.err.find("made the output folder " + dir / "new/glyphs"), std::string::npos) << made.err;
+    EXPECT_TRUE(fs::exists(dir / "new/glyphs/AA.bmp"));
+    EXPECT_TRUE(fs::exists(dir / "m.csv"));
+}
+
 TEST(Export, CharactersTheFaceLacksAreDrawnOrSkipped)
 {
     TempDir dir;
@@ -297,7 +459,8 @@ TEST(Export, CharactersTheFaceLacksAreDrawnOrSkipped)
     EXPECT_EQ(drawn.status, 0);
     const auto row = drawn.out.find(",U+3042,82A0,");
     ASSERT_NE(row, std::string::npos) << drawn.out;
-    EXPECT_EQ(drawn.out.substr(drawn.out.find('\n', row) - 4, 5), ",yes\n") << "DejaVu Sans has no kana";
+    const std::string rowText = drawn.out.substr(row, drawn.out.find('\n', row) - row);
+    EXPECT_NE(rowText.find(",yes,written,DejaVu Sans"), std::string::npos) << "DejaVu Sans has no kana: " << rowText;
     EXPECT_NE(drawn.err.find("files written: 2; no ink: 0; lacking from the face: 1;"), std::string::npos) << drawn.err;
     EXPECT_TRUE(fs::exists(dir / "あ.bmp"));
     fs::remove(dir / "あ.bmp");

@@ -1,5 +1,6 @@
 #include "Exporter.h"
 
+#include "CharacterFeed.h"
 #include "Classes.h"
 #include "CodePage.h"
 #include "Collector.h"
@@ -18,10 +19,15 @@
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cli {
 
@@ -67,6 +73,7 @@ struct Counts {
     int missing = 0;
     int unnamed = 0;
     int failed = 0;
+    int atEdge = 0;  ///< glyphs whose ink reached the edge of the surface
 };
 
 /// The outputs `config` asks for, the BMP files first: the manifest names the first
@@ -75,13 +82,14 @@ std::unique_ptr<engine::OutputList> MakeOutputs(const Config& config)
 {
     std::vector<std::string> formats = config.formats;
     std::stable_partition(formats.begin(), formats.end(), [](const std::string& f) { return f == "bmp"; });
+    const engine::GlyphNaming naming = config.names == "codepoint" ? engine::GlyphNaming::CodePoint : engine::GlyphNaming::Character;
     auto outputs = std::make_unique<engine::OutputList>();
     for (const std::string& format : formats) {
         const engine::PixelDepth depth{BitsFor(config, format), config.threshold};
         if (format == "bmp") {
-            outputs->Add(std::make_unique<engine::BitmapFiles>(config.output, config.list, config.dryRun, depth));
+            outputs->Add(std::make_unique<engine::BitmapFiles>(config.output, config.list, config.dryRun, depth, naming));
         } else if (format == "png") {
-            outputs->Add(std::make_unique<engine::PngFiles>(config.output, config.list, config.dryRun, depth));
+            outputs->Add(std::make_unique<engine::PngFiles>(config.output, config.list, config.dryRun, depth, naming));
         } else {
             const engine::CLayout layout = config.cLayout == "columns" ? engine::CLayout::Columns : engine::CLayout::Rows;
             outputs->Add(std::make_unique<engine::CSourceFile>(config.output, config.list,
@@ -126,30 +134,116 @@ void Tally(const engine::OutputResult& result, const std::string& c, const std::
     }
 }
 
-/// The widest advance of the Characters of the list that `settings` will export, the
-/// list read a first time to its end (or a stop signal) with the font selected into
-/// `dc`: the default cell of --crop cell. Nothing, with `problem` set, when the list
-/// cannot be opened again.
+/// The widest advance of the Characters that `settings` will export, all of them met a
+/// first time (up to a stop signal) with the font selected into `dc`: the default cell
+/// of --crop cell. Nothing, with `problem` set, when they cannot be read again.
 std::optional<int> WidestAdvance(const Config& config, HDC dc, const engine::ExportSettings& settings, std::string& problem)
 {
-    const std::unique_ptr<ListInput> list = ListInput::Open(config.list, config.encoding, problem);
-    if (!list)
+    const std::unique_ptr<CharacterFeed> feed = CharacterFeed::Open(config, problem);
+    if (!feed)
         return std::nullopt;
-    TStringList charList;
-    charList.SetCaseSensitive(true);
-    char line[engine::kLineBufferSize];
-    char character[engine::kCharacterBufferSize];
     int widest = 1;
-    for (engine::Collected collected; StopSignal() == 0
-         && (collected = engine::CollectStep(list->Stream(), config.allCharacters, line, character, charList))
-             != engine::Collected::End;) {
-        if (list->Decoder().HasDropped())
-            list->Decoder().TakeDropped();
-        const std::optional<std::string> read = collected == engine::Collected::New ? engine::ReadBack(character) : std::nullopt;
-        if (const std::optional<int> advance = read ? engine::MeasureGlyph(dc, *read, settings) : std::nullopt)
+    while (const std::optional<std::string> c = feed->Next([](const std::string&) {}, [] {})) {
+        if (const std::optional<int> advance = engine::MeasureGlyph(dc, *c, settings))
             widest = std::max(widest, *advance);
     }
     return widest;
+}
+
+/// Whether `name` is meant as a font file rather than a face name: it names a file, or
+/// has a font file's ending or a folder in it.
+bool IsFontFileName(const std::string& name)
+{
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0)
+        return S_ISREG(st.st_mode);
+    const std::size_t dot = name.rfind('.');
+    const std::string ending = dot == std::string::npos ? "" : name.substr(dot);
+    return name.find('/') != std::string::npos || ::strcasecmp(ending.c_str(), ".ttf") == 0
+        || ::strcasecmp(ending.c_str(), ".otf") == 0 || ::strcasecmp(ending.c_str(), ".ttc") == 0;
+}
+
+/// The face name that `asked` (-f or --fallback) draws with: a face's name, or the family
+/// of face `index` of a font file, which is made a face of this run alone; "@" kept.
+/// Nothing, with `problem` set, when no font can be made of it.
+std::optional<std::string> FaceOf(const std::string& asked, int index, std::string& problem)
+{
+    const std::string prefix = IsVerticalFaceName(asked) ? "@" : "";
+    const std::string plain(HorizontalFaceName(asked));
+    std::string name = asked;
+    if (IsFontFileName(plain)) {
+        const std::optional<std::string> family = AddPrivateFontFile(plain, index, problem);
+        if (!family) {
+            problem = "cannot use the font file \"" + plain + "\": " + (::access(plain.c_str(), F_OK) == 0 ? problem : std::strerror(errno)) + ".";
+            return std::nullopt;
+        }
+        name = prefix + *family;
+    }
+    const FontCatalog catalog = FontCatalog::Matching(name);
+    if (!catalog.Installed(name)) {
+        if (!prefix.empty() && catalog.Installed(std::string(HorizontalFaceName(name))))
+            problem = "the face \"" + std::string(HorizontalFaceName(name)) + "\" has no vertical forms, so there is no \"" + name
+                + "\"; without \"@\" it sets horizontal text.";
+        else
+            problem = "no installed face is named \"" + name + "\". See inkcast-export --list-fonts for the faces.";
+        return std::nullopt;
+    }
+    if (!LogFontFaceName(name)) {
+        problem = "the face \"" + name + "\" has no name that code page " + std::to_string(GetACP())
+            + " can hold in 31 bytes, so no font can be made of it. Choose another face.";
+        return std::nullopt;
+    }
+    return name;
+}
+
+/// The font of `face` at the size, style and rendering that `config` asks for.
+std::unique_ptr<TFont> FontFor(const std::string& face, const Config& config)
+{
+    auto font = std::make_unique<TFont>();
+    font->SetName(face);
+    font->SetHeight(config.pixels > 0 ? -config.pixels : -MulDiv(config.sizeTenths, TFont::PixelsPerInch, 72 * 10));
+    font->SetStyle((config.bold ? TFontStyles {fsBold} : 0u) | (config.italic ? TFontStyles {fsItalic} : 0u));
+    font->SetCharset(SHIFTJIS_CHARSET);
+    font->SetQuality(config.render == "desktop" ? fqDesktop
+                         : config.antialias == "on" ? fqAntialiased
+                         : config.antialias == "off" ? fqNonAntialiased
+                                                     : fqDefault);
+    return font;
+}
+
+/// The size of the drawing surface: the window's, the one asked for, or (auto) the whole
+/// doubled region that the scan of a glyph of `font` reaches.
+std::optional<std::pair<int, int>> SurfaceFor(const Config& config, TFont& font, bool vertical)
+{
+    if (config.surface.empty())
+        return std::make_pair(engine::kSurfaceWidth, engine::kSurfaceHeight);
+    if (config.surface != "auto")
+        return SurfaceSize(config.surface);
+    OffscreenSurface probe(1, 1);
+    TEXTMETRICA m{};
+    if (!probe.Valid() || SelectObject(probe.Canvas().Handle(), font.Handle()) == nullptr
+        || !GetTextMetricsA(probe.Canvas().Handle(), &m))
+        return std::nullopt;
+    const int rows = vertical ? m.tmMaxCharWidth : m.tmHeight;
+    const int columns = vertical ? m.tmHeight : m.tmMaxCharWidth;
+    return std::make_pair(std::max(1, 2 * columns), std::max(1, 2 * rows));
+}
+
+/// The manifest's word for what became of a glyph.
+std::string OutcomeWord(const engine::GlyphReport& report, bool dryRun)
+{
+    switch (report.outcome) {
+    case engine::GlyphOutcome::Written: return dryRun ? "to write" : "written";
+    case engine::GlyphOutcome::Gathered: return "gathered";
+    case engine::GlyphOutcome::NoMetrics:
+    case engine::GlyphOutcome::NoInk: return "no ink";
+    case engine::GlyphOutcome::Lacking: return "lacking from the face";
+    case engine::GlyphOutcome::NoName: return "no file name";
+    case engine::GlyphOutcome::OutOfMemory: return "failed: not enough memory";
+    case engine::GlyphOutcome::Failed:
+    case engine::GlyphOutcome::FolderMissing: return "failed: " + report.error.message();
+    }
+    return {};
 }
 
 } // namespace
@@ -163,76 +257,73 @@ int ListFonts(std::ostream& out)
 
 int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool progress)
 {
+    const auto usage = [&err](const std::string& text) {
+        Say(err, "inkcast-export: " + text + "\n");
+        return kExitUsage;
+    };
     const std::string listName = config.list == "-" ? "standard input" : config.list;
     std::string problem;
-    const std::optional<ListKind> kind = ListInput::KindOf(config.list, problem);
-    if (!kind) {
-        Say(err, "inkcast-export: cannot read the list file \"" + config.list + "\": " + problem + ". Check the path.\n");
-        return kExitUsage;
-    }
+    const std::optional<ListKind> kind = config.list.empty() ? std::optional<ListKind>(ListKind::Stream)
+                                                             : ListInput::KindOf(config.list, problem);
+    if (!kind)
+        return usage("cannot read the list file \"" + config.list + "\": " + problem + ". Check the path.");
     if (*kind == ListKind::Stream && config.output.empty()) {
-        Say(err, "inkcast-export: " + listName + " is not a file in a folder, so the glyphs need one: name it with -o.\n");
-        return kExitUsage;
+        return usage(config.list.empty() ? "characters named without a list need a folder for their glyphs: name it with -o."
+                                         : listName + " is not a file in a folder, so the glyphs need one: name it with -o.");
     }
-    if (*kind == ListKind::Stream && config.crop == "cell" && config.cellWidth == 0) {
-        Say(err, "inkcast-export: --crop cell without --cell-width takes the widest advance of the glyphs, which needs "
-                     + listName + " read twice, and it can be read once: give the cell's width with --cell-width.\n");
-        return kExitUsage;
+    if (*kind == ListKind::Stream && config.crop == "cell" && config.cellWidth == 0 && !config.list.empty()) {
+        return usage("--crop cell without --cell-width takes the widest advance of the glyphs, which needs " + listName
+                     + " read twice, and it can be read once: give the cell's width with --cell-width.");
     }
-    if (!config.output.empty() && !DirectoryExists(config.output)) {
-        Say(err, "inkcast-export: the output folder \"" + config.output
-                     + "\" does not exist. Create it, or choose another with -o.\n");
-        return kExitUsage;
-    }
-    if (!FontCatalog::Matching(config.face).Installed(config.face)) {
-        Say(err, "inkcast-export: no installed face is named \"" + config.face
-                     + "\". See inkcast-export --list-fonts for the faces.\n");
-        return kExitUsage;
-    }
-    if (!LogFontFaceName(config.face)) {
-        Say(err, "inkcast-export: the face \"" + config.face + "\" has no name that code page " + std::to_string(GetACP())
-                     + " can hold in 31 bytes, so no font can be made of it. Choose another face.\n");
-        return kExitUsage;
-    }
-    const std::unique_ptr<ListInput> list = ListInput::Open(config.list, config.encoding, problem);
-    if (StopSignal() != 0)
-        return Stopped(err, 0);
-    if (!list) {
-        Say(err, "inkcast-export: " + (problem.rfind(config.list + ":", 0) == 0 ? problem : listName + ": " + problem) + ".\n");
-        return kExitUsage;
-    }
-
-    std::unique_ptr<Manifest> manifest;
-    if (!config.manifest.empty()) {
-        manifest = std::make_unique<Manifest>(config.manifest, out);
-        if (manifest->Error()) {
-            Say(err, "inkcast-export: cannot write the manifest \"" + config.manifest + "\": " + manifest->Error().message() + ".\n");
-            return kExitUsage;
+    // The output folder: made when missing, parents too, but not in a dry run.
+    bool folderMade = false;
+    if (!config.output.empty()) {
+        struct stat st {};
+        if (::stat(config.output.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+            return usage("the output folder \"" + config.output + "\" is not a folder. Choose another with -o.");
+        if (!DirectoryExists(config.output) && !config.dryRun) {
+            std::error_code made;
+            std::filesystem::create_directories(config.output, made);
+            if (made)
+                return usage("cannot make the output folder \"" + config.output + "\": " + made.message() + ".");
+            folderMade = true;
         }
     }
-
-    TFont font;
-    font.SetName(config.face);
-    if (config.pixels > 0)
-        font.SetHeight(-config.pixels);
-    else
-        font.SetSize(config.size);
-    font.SetStyle((config.bold ? TFontStyles {fsBold} : 0u) | (config.italic ? TFontStyles {fsItalic} : 0u));
-    font.SetCharset(SHIFTJIS_CHARSET);
-    font.SetQuality(config.render == "desktop" ? fqDesktop
-                        : config.antialias == "on" ? fqAntialiased
-                        : config.antialias == "off" ? fqNonAntialiased
-                                                    : fqDefault);
-    const bool vertical = IsVerticalFaceName(config.face);
-
-    OffscreenSurface surface(engine::kSurfaceWidth, engine::kSurfaceHeight);
-    if (!surface.Valid() || font.Handle() == nullptr) {
-        Say(err, "inkcast-export: cannot make the drawing surface or the font \"" + config.face + "\".\n");
-        return kExitUsage;
+    const std::optional<std::string> face = FaceOf(config.face, config.faceIndex, problem);
+    if (!face)
+        return usage(problem);
+    std::vector<std::unique_ptr<TFont>> fallbackFonts;
+    for (const std::string& asked : config.fallbacks) {
+        const std::optional<std::string> fallback = FaceOf(asked, 0, problem);
+        if (!fallback)
+            return usage("--fallback: " + problem);
+        fallbackFonts.push_back(FontFor(*fallback, config));
     }
-    HDC dc = surface.Canvas().Handle();
-    SelectObject(dc, font.Handle());
-    const engine::GlyphPlacement placement{surface.Area(), 0, 0, clWhite};
+    const std::unique_ptr<CharacterFeed> feed = CharacterFeed::Open(config, problem);
+    if (StopSignal() != 0)
+        return Stopped(err, 0);
+    if (!feed)
+        return usage(problem + (problem.back() == '.' ? "" : "."));
+
+    // A dry run writes no file: a manifest goes only to standard output.
+    std::unique_ptr<Manifest> manifest;
+    if (!config.manifest.empty() && (!config.dryRun || config.manifest == "-")) {
+        manifest = std::make_unique<Manifest>(config.manifest, out);
+        if (manifest->Error())
+            return usage("cannot write the manifest \"" + config.manifest + "\": " + manifest->Error().message() + ".");
+    }
+
+    const std::unique_ptr<TFont> font = FontFor(*face, config);
+    const bool vertical = IsVerticalFaceName(*face);
+    const std::optional<std::pair<int, int>> size = font->Handle() != nullptr ? SurfaceFor(config, *font, vertical) : std::nullopt;
+    std::unique_ptr<OffscreenSurface> surface = size ? std::make_unique<OffscreenSurface>(size->first, size->second) : nullptr;
+    if (!surface || !surface->Valid()) {
+        return usage("cannot make the drawing surface" + (size ? " of " + std::to_string(size->first) + "x" + std::to_string(size->second) : std::string())
+                     + " or the font \"" + *face + "\".");
+    }
+    HDC dc = surface->Canvas().Handle();
+    SelectObject(dc, font->Handle());
+    const engine::GlyphPlacement placement{surface->Area(), 0, 0, clWhite};
     engine::ExportSettings settings;
     settings.findMissing = true;
     settings.skipMissing = config.skipMissing;
@@ -242,54 +333,58 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
                     : config.crop == "cell"  ? engine::CropMode::Cell
                                              : engine::CropMode::Ink;
     settings.cellWidth = config.cellWidth;
+    for (const std::unique_ptr<TFont>& fallback : fallbackFonts)
+        settings.fallbacks.push_back(fallback->Handle());
     if (settings.crop == engine::CropMode::Cell && settings.cellWidth == 0) {
         const std::optional<int> widest = WidestAdvance(config, dc, settings, problem);
         if (StopSignal() != 0)
             return Stopped(err, 0);
-        if (!widest) {
-            Say(err, "inkcast-export: " + (problem.rfind(config.list + ":", 0) == 0 ? problem : listName + ": " + problem) + ".\n");
-            return kExitUsage;
-        }
+        if (!widest)
+            return usage(problem + ".");
         settings.cellWidth = *widest;
     }
     const std::unique_ptr<engine::OutputList> outputs = MakeOutputs(config);
 
-    // Each Character is exported when it is first met in the list, in the order and with
-    // the bytes that collecting the whole list first would give.
+    // Each Character is exported when it is first met, in the order and with the bytes
+    // that collecting them all first would give.
     Counts counts;
     bool folderGone = false;
+    std::vector<std::string> withoutFile; // the first few Characters that got no file, and why
     ProgressMeter meter(err, progress && !config.quiet);
-    TStringList charList;
-    charList.SetCaseSensitive(true);
-    char line[engine::kLineBufferSize];
-    char character[engine::kCharacterBufferSize];
-    for (std::uint64_t step = 0; StopSignal() == 0; ++step) {
-        const engine::Collected collected = engine::CollectStep(list->Stream(), config.allCharacters, line, character, charList);
-        for (const engine::DroppedCharacter& d : list->Decoder().HasDropped() ? list->Decoder().TakeDropped() : std::vector<engine::DroppedCharacter>()) {
-            meter.Message(listName + ":" + std::to_string(d.line) + ":" + std::to_string(d.column) + ": " + d.character + " ("
-                          + CodePointText(d.character) + ") has no form in code page " + std::to_string(GetACP())
-                          + "; left out\n");
-        }
-        if (collected == engine::Collected::End)
-            break;
-        if (step % 4096 == 0)
-            meter.Update(counts.glyphs, list->Done());
-        if (collected != engine::Collected::New)
-            continue;
-        const std::optional<std::string> read = engine::ReadBack(character);
-        if (!read)
-            continue;
+    const auto warn = [&meter](const std::string& text) { meter.Message(text); };
+    const auto tick = [&] { meter.Update(counts.glyphs, feed->Done()); };
+    while (const std::optional<std::string> read = feed->Next(warn, tick)) {
         const std::string& c = *read;
-        const engine::GlyphReport report = engine::ExportGlyph(surface.Canvas(), dc, vertical, c, placement, *outputs, settings);
-        if (report.missing)
+        const engine::GlyphReport report = engine::ExportGlyph(surface->Canvas(), dc, vertical, c, placement, *outputs, settings);
+        const bool drawn = report.outcome != engine::GlyphOutcome::NoMetrics && report.outcome != engine::GlyphOutcome::NoInk;
+        if (report.missing && drawn)
             ++counts.missing;
-        if (report.outcome == engine::GlyphOutcome::NoMetrics || report.outcome == engine::GlyphOutcome::NoInk) {
+        if (report.atSurfaceEdge && config.surface != "auto")
+            ++counts.atEdge;
+        const std::string shown = AnsiToUtf8(c).value_or("");
+        const bool filed = report.outcome == engine::GlyphOutcome::Written || report.outcome == engine::GlyphOutcome::Gathered;
+        if (manifest) {
+            const TEXTMETRICA& m = report.metrics;
+            const std::optional<engine::GlyphCrop>& box = report.crop;
+            const bool metrics = report.outcome != engine::GlyphOutcome::NoMetrics;
+            const auto number = [](bool known, int value) { return known ? std::to_string(value) : std::string(); };
+            manifest->Row({filed ? report.path : std::string(), shown, CodePointText(shown), Hex(c), number(box.has_value(), box ? box->left : 0),
+                           number(box.has_value(), box ? box->width : 0), number(box.has_value(), box ? box->height : 0),
+                           number(metrics, m.tmAscent), number(metrics, m.tmDescent), std::to_string(report.advance),
+                           report.missing ? "yes" : "no", OutcomeWord(report, config.dryRun),
+                           report.drawnBy > 0 ? config.fallbacks[static_cast<std::size_t>(report.drawnBy - 1)] : config.face});
+        }
+        if (!filed && withoutFile.size() < 6) {
+            const bool printable = std::none_of(shown.begin(), shown.end(), [](unsigned char ch) { return ch < 0x20; });
+            withoutFile.push_back((printable ? shown + " " : std::string()) + CodePointText(shown) + " ("
+                                  + OutcomeWord(report, config.dryRun) + ")");
+        }
+        if (!drawn) {
             ++counts.noInk;
             continue;
         }
         if (report.outcome == engine::GlyphOutcome::Lacking)
             continue;
-        const std::string shown = AnsiToUtf8(c).value_or("");
         ++counts.glyphs;
         for (const engine::OutputResult& result : report.results)
             Tally(result, c, shown, config, counts, meter, out);
@@ -309,14 +404,7 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
                           + "\" no longer exists; stopped after " + std::to_string(counts.written) + " files\n");
             break;
         }
-        meter.Update(counts.glyphs, list->Done());
-        if (manifest && (report.outcome == engine::GlyphOutcome::Written || report.outcome == engine::GlyphOutcome::Gathered)) {
-            const engine::GlyphCrop& crop = *report.crop;
-            const TEXTMETRICA& m = report.metrics;
-            manifest->Row({report.path, shown, CodePointText(shown), Hex(c), std::to_string(crop.left),
-                           std::to_string(crop.width), std::to_string(crop.height), std::to_string(m.tmAscent),
-                           std::to_string(m.tmDescent), std::to_string(report.advance), report.missing ? "yes" : "no"});
-        }
+        meter.Update(counts.glyphs, feed->Done());
     }
     // A file that gathers every glyph is written only after a whole export: a stop leaves
     // the file of its name as it was.
@@ -327,16 +415,8 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     meter.Finish();
 
     int status = counts.failed > 0 ? kExitWriteFailed : kExitOk;
-    if (const std::optional<engine::ListError>& bad = list->Decoder().Error(); bad && StopSignal() == 0) {
-        const bool guessed = ::strcasecmp(config.encoding.c_str(), "auto") == 0;
-        Say(err, "inkcast-export: " + engine::ListErrorText(listName, *bad)
-                     + (guessed ? "; the start of the list was read as " + list->Decoder().Encoding()
-                                      + ", so the rest must be too: name its encoding with --encoding"
-                                : std::string())
-                     + ". The list stops there.\n");
-        status = kExitUsage;
-    } else if (list->ReadError() && StopSignal() == 0) {
-        Say(err, "inkcast-export: cannot read the list file \"" + config.list + "\": " + list->ReadError().message() + ".\n");
+    if (!feed->Problem().empty() && StopSignal() == 0) {
+        Say(err, "inkcast-export: " + feed->Problem() + "\n");
         status = kExitUsage;
     }
     if (manifest) {
@@ -347,10 +427,26 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
         }
     }
     if (!config.quiet) {
-        Say(err, std::string(config.dryRun ? "files to write: " : "files written: ") + std::to_string(counts.written)
-                     + "; no ink: " + std::to_string(counts.noInk) + "; lacking from the face: " + std::to_string(counts.missing)
-                     + (config.skipMissing ? " (skipped)" : "") + "; no file name: " + std::to_string(counts.unnamed)
-                     + "; failed: " + std::to_string(counts.failed) + '\n');
+        std::string summary = std::string(config.dryRun ? "files to write: " : "files written: ") + std::to_string(counts.written)
+            + "; no ink: " + std::to_string(counts.noInk) + "; lacking from the face: " + std::to_string(counts.missing)
+            + (config.skipMissing ? " (skipped)" : "") + "; no file name: " + std::to_string(counts.unnamed)
+            + "; failed: " + std::to_string(counts.failed) + '\n';
+        if (!withoutFile.empty()) {
+            summary += "no file for: ";
+            for (std::size_t i = 0; i < withoutFile.size() && i < 5; ++i)
+                summary += (i > 0 ? ", " : "") + withoutFile[i];
+            summary += withoutFile.size() > 5 ? ", and more\n" : "\n";
+        }
+        if (counts.atEdge > 0) {
+            summary += "the ink of " + std::to_string(counts.atEdge) + " glyphs reached the edge of the " + std::to_string(size->first)
+                + "x" + std::to_string(size->second) + " drawing surface, which may have cut them; --surface auto makes it "
+                + "as large as the glyphs need\n";
+        }
+        if (folderMade)
+            summary += "made the output folder " + config.output + "\n";
+        else if (config.dryRun && !config.output.empty() && !DirectoryExists(config.output))
+            summary += "the output folder " + config.output + " would be made\n";
+        Say(err, summary);
     }
     return StopSignal() != 0 ? Stopped(err, counts.written) : status;
 }

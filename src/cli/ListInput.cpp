@@ -86,8 +86,22 @@ std::unique_ptr<ListInput> ListInput::Open(const std::string& name, const std::s
     input->decoder_ = engine::ListDecoder::Open(source, used, error);
     if (!input->decoder_)
         return nullptr;
-    input->stream_ = crt::OpenSource(
-        [decoder = input->decoder_.get()](unsigned char* out, std::size_t size) { return decoder->Read(out, size); }, "rt");
+    input->OpenStream();
+    return input;
+}
+
+void ListInput::OpenStream()
+{
+    stream_ = crt::OpenSource([decoder = decoder_.get()](unsigned char* out, std::size_t size) { return decoder->Read(out, size); }, "rt");
+}
+
+std::unique_ptr<ListInput> ListInput::FromText(std::string text)
+{
+    std::unique_ptr<ListInput> input(new ListInput);
+    input->text_ = std::move(text);
+    std::string error;
+    input->decoder_ = engine::ListDecoder::Open(engine::MemorySource(input->text_), "utf-8", error);
+    input->OpenStream();
     return input;
 }
 

@@ -31,6 +31,9 @@ public:
     /// encoding.
     static std::unique_ptr<ListInput> Open(const std::string& name, const std::string& encoding, std::string& error);
 
+    /// A list of UTF-8 text held in memory.
+    static std::unique_ptr<ListInput> FromText(std::string text);
+
     /// Closes the list (standard input stays open).
     ~ListInput();
     ListInput(const ListInput&) = delete;
@@ -51,9 +54,13 @@ private:
     std::ptrdiff_t ReadRaw(char* out, std::size_t size);
     /// Why the last read or seek of the list failed.
     std::string ReadErrorText() const;
+    /// Makes the stream over the decoder.
+    void OpenStream();
 
     int fd_ = -1;
     bool ownFd_ = false;
+    /// The text of a list held in memory, which the decoder reads.
+    std::string text_;
     std::int64_t size_ = -1;
     std::error_code readError_;
     std::unique_ptr<engine::ListDecoder> decoder_;

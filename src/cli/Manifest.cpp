@@ -6,7 +6,7 @@ namespace cli {
 
 namespace {
 
-constexpr const char* kHeader = "file,character,code_point,bytes,left,width,height,ascent,descent,advance,missing\n";
+constexpr const char* kHeader = "file,character,code_point,bytes,left,width,height,ascent,descent,advance,missing,outcome,face\n";
 
 /// A field of the manifest, quoted where CSV needs it.
 std::string Csv(const std::string& field)

@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
+#include <iostream>
 
 namespace cli {
 
@@ -49,6 +51,40 @@ void CheckOutputOptions(const Config& c, const CLI::App& app)
 
 } // namespace
 
+std::optional<int> SizeTenths(const std::string& text)
+{
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string tenth = point == std::string::npos ? "0" : text.substr(point + 1);
+    const auto digits = [](const std::string& s) {
+        return !s.empty() && s.size() <= 3 && std::all_of(s.begin(), s.end(), [](unsigned char ch) { return std::isdigit(ch); });
+    };
+    if (!digits(whole) || !digits(tenth) || tenth.size() != 1)
+        return std::nullopt;
+    const int tenths = std::stoi(whole) * 10 + std::stoi(tenth);
+    if (tenths < 80 || tenths > 2000)
+        return std::nullopt;
+    return tenths;
+}
+
+std::optional<std::pair<int, int>> SurfaceSize(const std::string& text)
+{
+    const std::size_t x = text.find('x');
+    const auto number = [](const std::string& s) -> std::optional<int> {
+        if (s.empty() || s.size() > 5 || !std::all_of(s.begin(), s.end(), [](unsigned char ch) { return std::isdigit(ch); }))
+            return std::nullopt;
+        const int n = std::stoi(s);
+        return n >= 1 && n <= 20000 ? std::optional<int>(n) : std::nullopt;
+    };
+    if (x == std::string::npos)
+        return std::nullopt;
+    const auto width = number(text.substr(0, x));
+    const auto height = number(text.substr(x + 1));
+    if (!width || !height)
+        return std::nullopt;
+    return std::make_pair(*width, *height);
+}
+
 int BitsFor(const Config& config, const std::string& format)
 {
     if (config.bits != 0)
@@ -67,11 +103,40 @@ ParseResult ParseCommandLine(int argc, char** argv)
     app.add_option("LIST", c.list,
                    "the character list: a text file, pipe or device, - for standard input;\n"
                    "read once, as it comes");
+    auto* chars = app.add_option("--chars", "characters after LIST's, or instead of it, given more than\n"
+                                            "once for more: comma-separated code points and ranges\n"
+                                            "(U+3041-U+3093, 0x20-0x7E), character ranges (A-Z) and\n"
+                                            "characters; a comma or hyphen itself is U+002C or U+002D")
+                      ->option_text("SPEC")
+                      ->take_all()
+                      ->allow_extra_args(false);
+    auto* charset = app.add_option("--charset", "a set of characters after LIST's, computed from the code\n"
+                                                "page: ascii (0x21-0x7E), kana (JIS X 0208 rows 4 and 5),\n"
+                                                "jis0208 (its 6,879 characters), jis-level1, jis-level2")
+                        ->option_text("SET")
+                        ->check(CLI::IsMember({"ascii", "kana", "jis0208", "jis-level1", "jis-level2"}))
+                        ->take_all()
+                        ->allow_extra_args(false);
     app.add_option("-o,--output", c.output,
-                   "output folder (default: the list file's folder; needed for -, pipes and devices)");
-    app.add_option("-f,--font", c.face, "face name, \"@\" in front for the vertical form")->capture_default_str();
-    auto* size = app.add_option("-s,--size", c.size, "size in points, 8 to 200")
-                     ->check(CLI::Range(8, 200))
+                   "output folder, made when missing (default: the list file's folder; needed for\n"
+                   "-, pipes, devices and characters without LIST)");
+    app.add_option("-f,--font", c.face,
+                   "face name, or a .ttf, .otf or .ttc font file, used for this run alone;\n"
+                   "\"@\" in front for the vertical form")
+        ->capture_default_str();
+    app.add_option("--face-index", c.faceIndex, "the face of a font collection (.ttc) file, from 0")->check(CLI::NonNegativeNumber);
+    app.add_option("--fallback", c.fallbacks,
+                   "a face (or font file) that draws what the face lacks, at the same size on its\n"
+                   "baseline; given more than once, the first that has the character draws it")
+        ->option_text("FACE")
+        ->allow_extra_args(false);
+    std::string sizeText = "9";
+    auto* size = app.add_option("-s,--size", sizeText, "size in points, 8 to 200, with at most one decimal (10.5)")
+                     ->check(CLI::Validator(
+                         [](const std::string& text) -> std::string {
+                             return SizeTenths(text) ? std::string() : "the size is 8 to 200 points, with at most one decimal (such as 10.5)";
+                         },
+                         "POINTS"))
                      ->capture_default_str();
     app.add_option("--pixels", c.pixels, "character height in pixels, in place of --size")
         ->check(CLI::Range(1, 2000))
@@ -127,6 +192,19 @@ ParseResult ParseCommandLine(int argc, char** argv)
                    "the columns of --crop cell (default: the widest advance of the exported\n"
                    "glyphs, which reads LIST twice, so it must be a file)")
         ->check(CLI::Range(1, 2000));
+    app.add_option("--names", c.names,
+                   "how files are named: char (after the character: あ.bmp, AA.bmp) or codepoint\n"
+                   "(ASCII names after the code point: U+3042.bmp, U+0041.bmp)")
+        ->check(CLI::IsMember({"char", "codepoint"}))
+        ->capture_default_str();
+    app.add_option("--surface", c.surface,
+                   "the drawing surface: WxH pixels (default 320x240, the window's, which cuts\n"
+                   "glyphs larger than about 240 pixels high), or auto: as large as the scan of\n"
+                   "each glyph reaches, so that nothing is cut. It takes 4 bytes a pixel: in\n"
+                   "IPAGothic about 25 MB at --pixels 1000 and 100 MB at 2000")
+        ->check([](const std::string& text) {
+            return SurfaceSize(text) || text == "auto" ? std::string() : "the surface is auto or WxH, such as 640x480";
+        });
     app.add_option("--c-name", c.cName, "the C file NAME.h in the output folder, and the prefix of its names")
         ->option_text("NAME=glyphs");
     app.add_option("--c-layout", c.cLayout,
@@ -148,19 +226,33 @@ ParseResult ParseCommandLine(int argc, char** argv)
                "     written is whole");
     try {
         app.parse(argc, argv);
-        if (!c.listFonts && c.list.empty())
-            throw CLI::RequiredError("LIST");
+        // --chars and --charset, in the order given.
+        for (const CLI::Option* option : app.parse_order()) {
+            if (option == chars || option == charset) {
+                const std::size_t n = static_cast<std::size_t>(
+                    std::count_if(c.named.begin(), c.named.end(), [&](const NamedCharacters& x) { return x.set == (option == charset); }));
+                c.named.push_back({option == charset, option->results()[n]});
+            }
+        }
+        if (!c.listFonts && c.list.empty() && c.named.empty())
+            throw CLI::ValidationError("LIST", "name the characters: a LIST, --chars or --charset");
+        c.sizeTenths = *SizeTenths(sizeText);
         c.formats = Distinct(c.formats);
         CheckOutputOptions(c, app);
         if (c.render == "desktop" && c.antialias != "auto")
             throw CLI::ValidationError(antialias->get_name(),
                                        "--render desktop follows the desktop's own antialias setting; "
                                        "leave out --antialias or use --render gdi");
+    } catch (const CLI::CallForHelp& e) {
+        return {std::nullopt, app.exit(e)};
+    } catch (const CLI::CallForAllHelp& e) {
+        return {std::nullopt, app.exit(e)};
+    } catch (const CLI::CallForVersion& e) {
+        return {std::nullopt, app.exit(e)};
     } catch (const CLI::ParseError& e) {
-        const int status = app.exit(e);
-        if (status != 0)
-            std::cerr << "Run inkcast-export --help for the options.\n";
-        return {std::nullopt, status == 0 ? kExitOk : kExitUsage};
+        const std::string text = std::string("inkcast-export: ") + e.what() + "\nRun inkcast-export --help for the options.\n";
+        std::cerr.write(text.data(), static_cast<std::streamsize>(text.size()));
+        return {std::nullopt, kExitUsage};
     }
     return {c, kExitOk};
 }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cli {
@@ -15,13 +16,22 @@ enum ExitStatus : int {
     kExitUsage = 2,     ///< bad usage or input
 };
 
+/// Characters named on the command line, read after the list's.
+struct NamedCharacters {
+    bool set;          ///< a --charset name, else a --chars spec
+    std::string value;
+};
+
 /// What the user asked for.
 struct Config {
-    std::string list;           ///< the character list file
+    std::string list;           ///< the character list file; empty: only named characters
+    std::vector<NamedCharacters> named; ///< --chars and --charset, in the order given
     std::string output;         ///< output folder; empty: the list file's folder
-    std::string face = "ＭＳ Ｐゴシック"; ///< face name, "@" for the vertical form
-    int size = 9;               ///< size in points
-    int pixels = 0;             ///< character height in pixels; 0: use size
+    std::string face = "ＭＳ Ｐゴシック"; ///< face name or font file, "@" for the vertical form
+    int faceIndex = 0;          ///< the face of a font collection file
+    std::vector<std::string> fallbacks; ///< faces (or font files) for characters the face lacks
+    int sizeTenths = 90;        ///< size in tenths of a point
+    int pixels = 0;             ///< character height in pixels; 0: use the size
     bool bold = false;
     bool italic = false;
     std::string antialias = "auto"; ///< auto (the face's gasp table decides), on or off
@@ -38,9 +48,18 @@ struct Config {
     std::string cLayout = "rows"; ///< rows or columns
     std::string crop = "ink";   ///< ink, advance or cell
     int cellWidth = 0;          ///< with crop cell: its width; 0: the widest advance
+    std::string names = "char"; ///< char (after the character) or codepoint (U+6F22)
+    std::string surface;        ///< WxH, or auto; empty: the window's 320 × 240
     bool listFonts = false;
     bool quiet = false;
 };
+
+/// A size in points as --size takes it ("9", "10.5": 8 to 200, at most one decimal), in
+/// tenths of a point; nothing for anything else.
+std::optional<int> SizeTenths(const std::string& text);
+
+/// A surface size as --surface takes it ("640x480"); nothing for anything else.
+std::optional<std::pair<int, int>> SurfaceSize(const std::string& text);
 
 /// The bits a pixel of `format`'s files: the --bits asked for, else the format's own
 /// (bmp 24, png 8, c 1).

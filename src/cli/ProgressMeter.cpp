@@ -1,13 +1,25 @@
 #include "ProgressMeter.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <ostream>
 
 namespace cli {
 
 namespace {
+
 constexpr int kBarWidth = 30;
+
+/// The width of the terminal that standard error shows on; 0 when it is not known.
+int TerminalColumns()
+{
+    winsize size {};
+    return ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
+
+} // namespace
 
 ProgressMeter::ProgressMeter(std::ostream& out, bool enabled)
     : out_(out), enabled_(enabled), start_(std::chrono::steady_clock::now()), lastDraw_(start_)
@@ -33,25 +45,39 @@ void ProgressMeter::Update(int glyphs, std::optional<double> done)
 std::string ProgressMeter::Line() const
 {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    char line[160];
+    char text[160];
     // The first tenth of a second says too little about the rate to show one.
-    const double perSecond = seconds >= 0.1 ? glyphs_ / seconds : -1;
     char rate[32] = "-- glyphs/s";
-    if (perSecond >= 0)
-        std::snprintf(rate, sizeof rate, "%.0f glyphs/s", perSecond);
-    if (!done_) {
-        std::snprintf(line, sizeof line, "%d glyphs  %s ", glyphs_, rate);
-        return line;
+    if (seconds >= 0.1)
+        std::snprintf(rate, sizeof rate, "%.0f glyphs/s", glyphs_ / seconds);
+    const double done = done_ ? std::clamp(*done_, 0.0, 1.0) : 0.0;
+    if (done_) {
+        char left[24] = "--:-- left";
+        if (seconds >= 0.1 && done > 0) {
+            const int remaining = static_cast<int>(seconds * (1 - done) / done + 0.5);
+            std::snprintf(left, sizeof left, "%d:%02d left", remaining / 60, remaining % 60);
+        }
+        std::snprintf(text, sizeof text, " %3.0f%%  %d glyphs  %s  %s ", done * 100, glyphs_, rate, left);
+    } else {
+        std::snprintf(text, sizeof text, "%d glyphs  %s ", glyphs_, rate);
     }
-    const double done = *done_ < 0 ? 0 : *done_ > 1 ? 1 : *done_;
-    const int filled = static_cast<int>(kBarWidth * done);
-    char left[24] = "--:-- left";
-    if (seconds >= 0.1 && done > 0) {
-        const int remaining = static_cast<int>(seconds * (1 - done) / done + 0.5);
-        std::snprintf(left, sizeof left, "%d:%02d left", remaining / 60, remaining % 60);
+    // The line fits the terminal, so that it is redrawn in place: the bar gives way first,
+    // then the end of the text.
+    const int columns = TerminalColumns();
+    const int room = columns > 0 ? columns - 1 : 1 << 16;
+    std::string line = text;
+    if (done_) {
+        const int barWidth = std::min(kBarWidth, room - static_cast<int>(line.size()) - 2);
+        if (barWidth >= 5) {
+            const int filled = static_cast<int>(barWidth * done);
+            line = "[" + std::string(static_cast<std::size_t>(filled), '#') + std::string(static_cast<std::size_t>(barWidth - filled), '.')
+                + "]" + line;
+        } else {
+            line.erase(0, 1);
+        }
     }
-    std::snprintf(line, sizeof line, "[%s%s] %3.0f%%  %d glyphs  %s  %s ", std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                  std::string(static_cast<std::size_t>(kBarWidth - filled), '.').c_str(), done * 100, glyphs_, rate, left);
+    if (static_cast<int>(line.size()) > room)
+        line.resize(static_cast<std::size_t>(std::max(room, 0)));
     return line;
 }
 

@@ -15,11 +15,13 @@ std::optional<PixelView> SurfacePixels(HDC dc)
 std::optional<GlyphCapture> CaptureGlyph(HDC dc, bool vertical, std::string_view character, const CaptureArea& area)
 {
     // A character that cannot be drawn leaves no ink, which the scan reports.
-    TextOutA(dc, area.drawX, area.drawY, character.data(), static_cast<int>(character.size()));
+    TextOutA(dc, area.drawX, area.drawY + area.shiftY, character.data(), static_cast<int>(character.size()));
     GlyphCapture capture{};
     const std::optional<PixelView> pixels = SurfacePixels(dc);
-    if (!pixels || !GetTextMetricsA(dc, &capture.metrics))
+    if (!pixels || (!area.cell && !GetTextMetricsA(dc, &capture.metrics)))
         return std::nullopt;
+    if (area.cell)
+        capture.metrics = *area.cell;
     capture.pixels = *pixels;
     const int rowMetric = vertical ? capture.metrics.tmMaxCharWidth : capture.metrics.tmHeight;
     const int columnMetric = vertical ? capture.metrics.tmHeight : capture.metrics.tmMaxCharWidth;

@@ -20,11 +20,17 @@ struct CaptureArea {
     int width;
     /// The surface's background: the one colour that is not ink.
     COLORREF backColor;
+    /// How far below drawY the character is drawn: a face standing in for another puts
+    /// its baseline on the other's. 0 for the font's own cell.
+    int shiftY = 0;
+    /// The cell that bounds the scan and the crop, when it is another font's; else the
+    /// metrics of the font drawn in.
+    std::optional<TEXTMETRICA> cell;
 };
 
 /// What a capture found.
 struct GlyphCapture {
-    /// The cell metrics of the font the character was drawn in.
+    /// The cell metrics: those of the font the character was drawn in, or the cell asked for.
     TEXTMETRICA metrics;
     /// The rows the crop spans: the row metric (tmHeight, or tmMaxCharWidth for a
     /// vertical font).
@@ -41,8 +47,8 @@ std::optional<PixelView> SurfacePixels(HDC dc);
 
 /// CaptureGlyph: on `dc`, which the caller has cleared to the background colour (in
 /// opaque mode) and selected the font into, draws `character` (ANSI bytes) with TextOutA
-/// at (drawX, drawY), reads the metrics with GetTextMetricsA and scans the surface's
-/// pixels for ink. A horizontal font bounds the rows by tmHeight and the columns by
+/// at (drawX, drawY + shiftY), reads the metrics with GetTextMetricsA (unless the area
+/// gives the cell) and scans the surface's pixels for ink. A horizontal font bounds the rows by tmHeight and the columns by
 /// tmMaxCharWidth; a vertical one (`vertical`) the other way round. Nothing when the
 /// font gives no metrics or `dc` holds no 32-bit bitmap.
 std::optional<GlyphCapture> CaptureGlyph(HDC dc, bool vertical, std::string_view character, const CaptureArea& area);

@@ -2,6 +2,8 @@
 
 #include "GlyphCapture.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -42,36 +44,84 @@ std::optional<GlyphCrop> Box(const GlyphCapture& capture, const GlyphPlacement& 
     return std::nullopt;
 }
 
+/// Whether any pixel of the surface's last column or last row, within the scanned region,
+/// is ink.
+bool InkAtEdge(const GlyphCapture& capture, const GlyphPlacement& placement, bool vertical, COLORREF back)
+{
+    const PixelView& pixels = capture.pixels;
+    const int rows = 2 * (vertical ? capture.metrics.tmMaxCharWidth : capture.metrics.tmHeight);
+    const int columns = 2 * (vertical ? capture.metrics.tmHeight : capture.metrics.tmMaxCharWidth);
+    const auto ink = [&](int x, int y) {
+        const COLORREF c = pixels.At(x, y);
+        return c != CLR_INVALID && c != back;
+    };
+    if (placement.drawX + columns >= pixels.width) {
+        for (int y = std::max(placement.drawY, 0); y < std::min(placement.drawY + rows, pixels.height); ++y) {
+            if (ink(pixels.width - 1, y))
+                return true;
+        }
+    }
+    if (placement.drawY + rows >= pixels.height) {
+        for (int x = std::max(placement.drawX, 0); x < std::min(placement.drawX + columns, pixels.width); ++x) {
+            if (ink(x, pixels.height - 1))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 GlyphReport ExportGlyph(TCanvas& canvas, HDC dc, bool vertical, std::string_view character, const GlyphPlacement& placement,
                         GlyphOutput& output, const ExportSettings& settings)
 {
-    canvas.Brush().SetColor(placement.backColor);
-    canvas.FillRect(placement.area);
     const COLORREF back = ColorToRGB(placement.backColor);
-    const CaptureArea area{placement.drawX, placement.drawY, placement.area.right, back};
+    CaptureArea area{placement.drawX, placement.drawY, placement.area.right, back, 0, std::nullopt};
+    const auto capture = [&] {
+        canvas.Brush().SetColor(placement.backColor);
+        canvas.FillRect(placement.area);
+        return CaptureGlyph(dc, vertical, character, area);
+    };
     GlyphReport report;
-    const std::optional<GlyphCapture> capture = CaptureGlyph(dc, vertical, character, area);
-    if (!capture)
+    std::optional<GlyphCapture> captured = capture();
+    if (!captured)
         return report;
-    report.metrics = capture->metrics;
-    if (settings.measureAdvance || settings.crop != CropMode::Ink)
+    if (settings.findMissing)
+        report.missing = FaceLacks(dc, character);
+    // A face that stands in draws the Character in the face's cell, on its baseline.
+    for (std::size_t k = 0; report.missing && report.drawnBy == 0 && k < settings.fallbacks.size(); ++k) {
+        HGDIOBJ face = SelectObject(dc, settings.fallbacks[k]);
+        TEXTMETRICA metrics{};
+        if (!FaceLacks(dc, character) && GetTextMetricsA(dc, &metrics)) {
+            area.cell = captured->metrics;
+            area.shiftY = vertical ? 0 : captured->metrics.tmAscent - metrics.tmAscent;
+            if (std::optional<GlyphCapture> standIn = capture()) {
+                captured = std::move(standIn);
+                report.drawnBy = static_cast<int>(k) + 1;
+            }
+        }
+        SelectObject(dc, face);
+    }
+    report.metrics = captured->metrics;
+    report.atSurfaceEdge = InkAtEdge(*captured, placement, vertical, back);
+    if (settings.measureAdvance || settings.crop != CropMode::Ink) {
+        HGDIOBJ face = report.drawnBy > 0 ? SelectObject(dc, settings.fallbacks[static_cast<std::size_t>(report.drawnBy - 1)]) : nullptr;
         report.advance = Advance(dc, character);
-    report.crop = Box(*capture, placement, settings, report.advance);
+        if (face != nullptr)
+            SelectObject(dc, face);
+    }
+    report.crop = Box(*captured, placement, settings, report.advance);
     if (!report.crop) {
         report.outcome = GlyphOutcome::NoInk;
         return report;
     }
-    if (settings.findMissing)
-        report.missing = FaceLacks(dc, character);
-    if (report.missing && settings.skipMissing) {
+    if (report.missing && report.drawnBy == 0 && settings.skipMissing) {
         report.outcome = GlyphOutcome::Lacking;
         return report;
     }
     report.outcome = GlyphOutcome::Written;
     report.results = output.Take(
-        DrawnGlyph{character, capture->metrics, *report.crop, capture->pixels, back, placement.drawX, report.advance});
+        DrawnGlyph{character, captured->metrics, *report.crop, captured->pixels, back, placement.drawX, report.advance});
     if (!report.results.empty()) {
         report.outcome = report.results.front().outcome;
         report.path = report.results.front().path;

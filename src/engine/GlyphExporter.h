@@ -51,6 +51,10 @@ struct ExportSettings {
     CropMode crop = CropMode::Ink;
     /// With CropMode::Cell: the box's width in columns, at least 1.
     int cellWidth = 0;
+    /// Fonts that stand in, in this order, for a Character the face lacks (needs
+    /// findMissing): the first that has it draws it, at its own size, its baseline on the
+    /// face's and within the face's cell.
+    std::vector<HFONT> fallbacks;
 };
 
 /// What became of one Character, with what was learnt of it on the way.
@@ -71,6 +75,11 @@ struct GlyphReport {
     bool missing = false;
     /// When measured: how far the pen moves over the Character.
     int advance = 0;
+    /// Which font drew it: 0 the face, n the nth of the settings' fallbacks.
+    int drawnBy = 0;
+    /// Whether ink reached the surface's last column or last row, so that the surface
+    /// may have cut the glyph.
+    bool atSurfaceEdge = false;
 };
 
 /// ExportGlyph: fills the placement's area with its background through `canvas`, draws

@@ -7,8 +7,9 @@
 
 namespace engine {
 
-GlyphFiles::GlyphFiles(std::string folderText, std::string listFileName, std::string extension, bool dryRun)
-    : folderText_(std::move(folderText)), listFileName_(std::move(listFileName)), extension_(std::move(extension)), dryRun_(dryRun)
+GlyphFiles::GlyphFiles(std::string folderText, std::string listFileName, std::string extension, bool dryRun, GlyphNaming naming)
+    : folderText_(std::move(folderText)), listFileName_(std::move(listFileName)), extension_(std::move(extension)), dryRun_(dryRun),
+      naming_(naming)
 {
 }
 
@@ -22,7 +23,7 @@ std::vector<OutputResult> GlyphFiles::Take(const DrawnGlyph& glyph)
         if (!bytes)
             return {{GlyphOutcome::OutOfMemory, {}, std::make_error_code(std::errc::not_enough_memory)}};
     }
-    std::optional<std::string> path = GlyphFilePath(folderText_, listFileName_, glyph.character, extension_);
+    std::optional<std::string> path = GlyphFilePath(folderText_, listFileName_, glyph.character, extension_, naming_);
     if (!path)
         return {{GlyphOutcome::NoName, {}, {}}};
     if (dryRun_)
@@ -31,8 +32,8 @@ std::vector<OutputResult> GlyphFiles::Take(const DrawnGlyph& glyph)
     return {WriteResult(std::move(*path), error)};
 }
 
-BitmapFiles::BitmapFiles(std::string folderText, std::string listFileName, bool dryRun, PixelDepth depth)
-    : GlyphFiles(std::move(folderText), std::move(listFileName), ".bmp", dryRun), depth_(depth)
+BitmapFiles::BitmapFiles(std::string folderText, std::string listFileName, bool dryRun, PixelDepth depth, GlyphNaming naming)
+    : GlyphFiles(std::move(folderText), std::move(listFileName), ".bmp", dryRun, naming), depth_(depth)
 {
 }
 
@@ -41,8 +42,8 @@ std::optional<std::vector<std::uint8_t>> BitmapFiles::Encode(const DrawnGlyph& g
     return BuildBitmapFile(glyph.pixels, glyph.crop, glyph.backColor, depth_);
 }
 
-PngFiles::PngFiles(std::string folderText, std::string listFileName, bool dryRun, PixelDepth depth)
-    : GlyphFiles(std::move(folderText), std::move(listFileName), ".png", dryRun), depth_(depth)
+PngFiles::PngFiles(std::string folderText, std::string listFileName, bool dryRun, PixelDepth depth, GlyphNaming naming)
+    : GlyphFiles(std::move(folderText), std::move(listFileName), ".png", dryRun, naming), depth_(depth)
 {
 }
 

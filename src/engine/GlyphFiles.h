@@ -3,6 +3,7 @@
 /// format's extension) and written whole or not at all (WriteWholeFile). BitmapFiles
 /// writes BMP files (BitmapFile.h), PngFiles PNG files (PngFile.h).
 
+#include "GlyphName.h"
 #include "GlyphOutput.h"
 #include "GlyphPixels.h"
 
@@ -20,8 +21,9 @@ public:
 
 protected:
     /// Files ending in `extension` in the folder `folderText` names, or in the folder of
-    /// `listFileName` when it is empty. A dry run names each file and writes nothing.
-    GlyphFiles(std::string folderText, std::string listFileName, std::string extension, bool dryRun);
+    /// `listFileName` when it is empty, named as `naming` says. A dry run names each file
+    /// and writes nothing.
+    GlyphFiles(std::string folderText, std::string listFileName, std::string extension, bool dryRun, GlyphNaming naming);
 
     /// The bytes of the glyph's file; nothing when the memory for them cannot be had.
     virtual std::optional<std::vector<std::uint8_t>> Encode(const DrawnGlyph& glyph) const = 0;
@@ -31,13 +33,15 @@ private:
     std::string listFileName_;
     std::string extension_;
     bool dryRun_;
+    GlyphNaming naming_;
 };
 
 /// Each glyph as a BMP file, "<name>.bmp".
 class BitmapFiles : public GlyphFiles {
 public:
     /// As GlyphFiles, at `depth` (24 bits: the colours as drawn).
-    BitmapFiles(std::string folderText, std::string listFileName, bool dryRun = false, PixelDepth depth = {});
+    BitmapFiles(std::string folderText, std::string listFileName, bool dryRun = false, PixelDepth depth = {},
+                GlyphNaming naming = GlyphNaming::Character);
 
 protected:
     std::optional<std::vector<std::uint8_t>> Encode(const DrawnGlyph& glyph) const override;
@@ -50,7 +54,8 @@ private:
 class PngFiles : public GlyphFiles {
 public:
     /// As GlyphFiles, at `depth` (see BuildPngFile).
-    PngFiles(std::string folderText, std::string listFileName, bool dryRun, PixelDepth depth);
+    PngFiles(std::string folderText, std::string listFileName, bool dryRun, PixelDepth depth,
+             GlyphNaming naming = GlyphNaming::Character);
 
 protected:
     std::optional<std::vector<std::uint8_t>> Encode(const DrawnGlyph& glyph) const override;

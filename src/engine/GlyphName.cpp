@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 namespace engine {
 
@@ -56,12 +57,26 @@ std::string OutputFolder(std::string_view folderText, std::string_view listFileN
 }
 
 std::optional<std::string> GlyphFilePath(std::string_view folderText, std::string_view listFileName, std::string_view character,
-                                         std::string_view extension)
+                                         std::string_view extension, GlyphNaming naming)
 {
     if (character.empty())
         return std::nullopt;
-    const std::optional<std::string> name = AnsiToUtf8(GlyphNameBytes(character));
-    if (!name || std::any_of(name->begin(), name->end(), [](unsigned char c) { return c < 0x20; }))
+    std::optional<std::string> name;
+    if (naming == GlyphNaming::CodePoint) {
+        if (const std::optional<std::string> utf8 = AnsiToUtf8(character)) {
+            name.emplace();
+            for (const char32_t cp : CodePoints(*utf8)) {
+                char text[16];
+                std::snprintf(text, sizeof text, "%sU+%04X", name->empty() ? "" : "-", static_cast<unsigned>(cp));
+                *name += text;
+            }
+        }
+    } else {
+        name = AnsiToUtf8(GlyphNameBytes(character));
+        if (name && std::any_of(name->begin(), name->end(), [](unsigned char c) { return c < 0x20; }))
+            name.reset();
+    }
+    if (!name || name->empty())
         return std::nullopt;
     return OutputFolder(folderText, listFileName) + *name + std::string(extension);
 }

@@ -17,17 +17,25 @@ namespace engine {
 /// `listFileName` up to and including its last "/" (none when it has no "/").
 std::string OutputFolder(std::string_view folderText, std::string_view listFileName);
 
+/// How glyph files are named.
+enum class GlyphNaming {
+    Character, ///< after the character itself, as below
+    CodePoint, ///< after its Unicode code point: "U+6F22", ASCII only
+};
+
 /// GlyphFilePath: the path of the glyph file for `character` (ANSI bytes).
 ///
 /// Folder: OutputFolder.
-/// Name: colon, lb, rb, question, dquote, pipe, percent, asterisk, yen, slash for the
-/// one-byte characters : < > ? " | % * \ /; a capital A to Z twice; else the
-/// character itself. Then `extension`.
+/// Name, by the character: colon, lb, rb, question, dquote, pipe, percent, asterisk,
+/// yen, slash for the one-byte characters : < > ? " | % * \ /; a capital A to Z twice;
+/// else the character itself. By the code point: "U+" and its code point in four to six
+/// hexadecimal digits (each code point, joined by "-", for a character of several).
+/// Then `extension`.
 ///
 /// Nothing when no name can be formed: the character is empty, its bytes do not
-/// convert from the ANSI code page, or it holds a control character (below U+0020),
-/// which a Windows file name cannot hold either.
+/// convert from the ANSI code page, or (by the character) it holds a control character
+/// (below U+0020), which a Windows file name cannot hold either.
 std::optional<std::string> GlyphFilePath(std::string_view folderText, std::string_view listFileName, std::string_view character,
-                                         std::string_view extension = ".bmp");
+                                         std::string_view extension = ".bmp", GlyphNaming naming = GlyphNaming::Character);
 
 } // namespace engine

@@ -1,0 +1,102 @@
+#include "CharacterFeed.h"
+
+#include "CharSpec.h"
+#include "CodePage.h"
+#include "Collector.h"
+#include "Interrupt.h"
+
+#include <cstdint>
+#include <strings.h>
+
+namespace cli {
+
+std::unique_ptr<CharacterFeed> CharacterFeed::Open(const Config& config, std::string& problem)
+{
+    std::unique_ptr<CharacterFeed> feed(new CharacterFeed);
+    feed->config_ = &config;
+    feed->characters_.SetCaseSensitive(true);
+    if (!config.list.empty()) {
+        const std::string name = config.list == "-" ? "standard input" : config.list;
+        std::unique_ptr<ListInput> list = ListInput::Open(config.list, config.encoding, problem);
+        if (!list) {
+            // A list that is not valid in its encoding says where; others say which list.
+            if (problem.rfind(config.list + ":", 0) != 0)
+                problem = name + ": " + problem;
+            return nullptr;
+        }
+        feed->sources_.push_back({name, std::move(list)});
+    }
+    for (const NamedCharacters& named : config.named) {
+        const std::optional<std::string> text = named.set ? CharsOfSet(named.value, problem) : CharsOfSpec(named.value, problem);
+        if (!text) {
+            problem = (named.set ? "--charset: " : "--chars: ") + problem;
+            return nullptr;
+        }
+        feed->sources_.push_back({(named.set ? "--charset " : "--chars ") + named.value, ListInput::FromText(*text)});
+    }
+    return feed;
+}
+
+std::optional<std::string> CharacterFeed::Next(const std::function<void(const std::string&)>& warn, const std::function<void()>& tick)
+{
+    char line[engine::kLineBufferSize];
+    char character[engine::kCharacterBufferSize];
+    for (std::uint64_t step = 1; current_ < sources_.size() && StopSignal() == 0; ++step) {
+        Source& source = sources_[current_];
+        const bool list = current_ == 0 && !config_->list.empty();
+        const engine::Collected collected
+            = engine::CollectStep(source.input->Stream(), config_->allCharacters, line, character, characters_);
+        if (source.input->Decoder().HasDropped()) {
+            for (const engine::DroppedCharacter& d : source.input->Decoder().TakeDropped()) {
+                char codePoint[16];
+                std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(d.codePoint));
+                // The place is the list's; named characters have none worth telling.
+                const std::string place = list ? ":" + std::to_string(d.line) + ":" + std::to_string(d.column) : "";
+                warn(source.name + place + ": " + d.character + " (" + codePoint + ") has no form in code page "
+                     + std::to_string(GetACP()) + "; left out\n");
+            }
+        }
+        if (collected == engine::Collected::End) {
+            if (StopSignal() != 0)
+                break;
+            if (const std::optional<engine::ListError>& bad = source.input->Decoder().Error()) {
+                const bool guessed = ::strcasecmp(config_->encoding.c_str(), "auto") == 0;
+                problem_ = engine::ListErrorText(source.name, *bad)
+                    + (guessed ? "; the start of the list was read as " + source.input->Decoder().Encoding()
+                                     + ", so the rest must be too: name its encoding with --encoding"
+                               : std::string())
+                    + ". The list stops there.";
+                current_ = sources_.size();
+                break;
+            }
+            if (source.input->ReadError()) {
+                problem_ = "cannot read the list file \"" + config_->list + "\": " + source.input->ReadError().message() + ".";
+                current_ = sources_.size();
+                break;
+            }
+            ++current_;
+            continue;
+        }
+        if (step % 4096 == 0)
+            tick();
+        if (collected != engine::Collected::New)
+            continue;
+        if (std::optional<std::string> read = engine::ReadBack(character))
+            return read;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> CharacterFeed::Done() const
+{
+    if (current_ == 0 && !config_->list.empty() && !sources_.empty())
+        return sources_.front().input->Done();
+    return std::nullopt;
+}
+
+std::string CharacterFeed::Problem() const
+{
+    return problem_;
+}
+
+} // namespace cli

@@ -1,0 +1,51 @@
+#pragma once
+/// The Characters of an export, each once, in the order first met: those of the list,
+/// then those named with --chars and --charset in the order given. Every source is read
+/// as a stream through its decoder; what a source leaves out is told as it comes.
+
+#include "Classes.h"
+#include "ListInput.h"
+#include "Options.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+class CharacterFeed {
+public:
+    /// Opens the sources `config` names. Nothing, with `problem` set to the message (without
+    /// the program's name), when the list cannot be opened or a spec or set is refused.
+    static std::unique_ptr<CharacterFeed> Open(const Config& config, std::string& problem);
+
+    /// The next Character first met, as the work file gives it back; nothing at the end,
+    /// when a source stopped on an error (Problem), or when a stop signal came. `warn`
+    /// gets each message to show, a line each; `tick` is called now and then while many
+    /// Characters are met that are not new.
+    std::optional<std::string> Next(const std::function<void(const std::string&)>& warn, const std::function<void()>& tick);
+
+    /// The part of the list file read, 0 to 1, while the list is read; nothing otherwise.
+    std::optional<double> Done() const;
+
+    /// Why the Characters stopped before their end: the message, or empty.
+    std::string Problem() const;
+
+private:
+    struct Source {
+        std::string name; ///< as messages name it
+        std::unique_ptr<ListInput> input;
+    };
+
+    CharacterFeed() = default;
+
+    const Config* config_ = nullptr;
+    std::vector<Source> sources_;
+    std::size_t current_ = 0;
+    TStringList characters_;
+    std::string problem_;
+};
+
+} // namespace cli
