@@ -320,6 +320,50 @@ TEST_F(Gdi, TextIsDrawnInTheTextColourOverAnOpaqueCell)
     }
 }
 
+TEST_F(Gdi, BoundsHoldWhatWasDrawnWhileTheyAreAccumulated)
+{
+    Surface surface(60, 50);
+    SelectedFont font(surface.Dc(), LogFont("IPAGothic", -32));
+    const TEXTMETRICA tm = Metrics(surface.Dc());
+    RECT bounds{};
+    EXPECT_EQ(GetBoundsRect(surface.Dc(), &bounds, 0), DCB_RESET) << "nothing accumulated before they are enabled";
+    surface.Fill(kWhite);
+    EXPECT_EQ(GetBoundsRect(surface.Dc(), &bounds, 0), DCB_RESET);
+
+    EXPECT_EQ(SetBoundsRect(surface.Dc(), nullptr, DCB_RESET | DCB_ENABLE), DCB_DISABLE | DCB_RESET);
+    ASSERT_TRUE(TextOutA(surface.Dc(), 3, 2, "\x95\x5c", 2));
+    EXPECT_EQ(GetBoundsRect(surface.Dc(), &bounds, DCB_RESET), DCB_SET);
+    // Opaque text: the cell, clipped to the bitmap.
+    EXPECT_EQ(bounds.left, 3);
+    EXPECT_EQ(bounds.top, 2);
+    EXPECT_EQ(bounds.right, 35);
+    EXPECT_EQ(bounds.bottom, std::min<LONG>(2 + tm.tmHeight, 50));
+    EXPECT_EQ(GetBoundsRect(surface.Dc(), &bounds, 0), DCB_RESET) << "emptied by the last call";
+
+    // Transparent text: the ink's box alone, within the cell.
+    surface.Fill(kWhite);
+    SetBoundsRect(surface.Dc(), nullptr, DCB_RESET);
+    SetBkMode(surface.Dc(), TRANSPARENT);
+    ASSERT_TRUE(TextOutA(surface.Dc(), 3, 2, "i", 1));
+    ASSERT_EQ(GetBoundsRect(surface.Dc(), &bounds, 0), DCB_SET);
+    for (int y = 0; y < 50; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            const bool inside = x >= bounds.left && x < bounds.right && y >= bounds.top && y < bounds.bottom;
+            if (!inside) {
+                EXPECT_EQ(GetPixel(surface.Dc(), x, y), kWhite) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_LT(bounds.right - bounds.left, 10);
+    const RECT extra{50, 40, 55, 45};
+    EXPECT_EQ(SetBoundsRect(surface.Dc(), &extra, DCB_ACCUMULATE | DCB_DISABLE), DCB_ENABLE | DCB_SET);
+    ASSERT_EQ(GetBoundsRect(surface.Dc(), &bounds, 0), DCB_SET);
+    EXPECT_EQ(bounds.right, 55);
+    surface.Fill(kRed);
+    ASSERT_EQ(GetBoundsRect(surface.Dc(), &bounds, 0), DCB_SET);
+    EXPECT_EQ(bounds.bottom, 45) << "disabled: the fill is not added";
+}
+
 TEST_F(Gdi, TheCellFollowsThePenAndCharactersFollowTheirAdvance)
 {
     Surface a(60, 30);

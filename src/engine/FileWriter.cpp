@@ -1,5 +1,6 @@
 #include "FileWriter.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -42,7 +43,7 @@ std::string TemporaryName(const std::string& path, unsigned attempt)
 {
     static const unsigned pid = static_cast<unsigned>(::getpid());
     static const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    static unsigned long long serial = 0;
+    static std::atomic<unsigned long long> serial = 0;
     char name[64];
     std::snprintf(name, sizeof name, ".inkcast-%x-%llx-%x.tmp", pid, stamp, static_cast<unsigned>(serial++ + attempt));
     return FolderOf(path) + name;
@@ -61,9 +62,30 @@ int CreateTemporary(const std::string& path, std::string& temp)
     return -1;
 }
 
-/// The common case of a new file: the bytes go to an unnamed file in the folder, which
-/// gets its name only once it is whole. Nothing when the file system has no unnamed
-/// files or the name is taken; the caller then writes through a temporary name.
+/// Gives the unnamed file `self` (a /proc/self/fd path) the name `path`, which is taken:
+/// a temporary name first, renamed over it, so that the old file stays whole until the
+/// new one replaces it. The system's error, empty on success.
+std::error_code ReplaceWithUnnamed(const std::string& self, const std::string& path)
+{
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        const std::string temp = TemporaryName(path, attempt);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return LastError();
+        }
+        if (std::rename(temp.c_str(), path.c_str()) == 0)
+            return {};
+        const std::error_code error = LastError();
+        ::unlink(temp.c_str());
+        return error;
+    }
+    return std::make_error_code(std::errc::file_exists);
+}
+
+/// The common case: the bytes go to an unnamed file in the folder, which gets its name
+/// only once it is whole, over an old file of that name if there is one. Nothing when
+/// the file system has no unnamed files; the caller then writes through a temporary name.
 std::optional<std::error_code> WriteUnnamed(const std::string& path, std::span<const std::uint8_t> bytes)
 {
     const std::string folder = FolderOf(path);
@@ -76,8 +98,10 @@ std::optional<std::error_code> WriteUnnamed(const std::string& path, std::span<c
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
             named = true;
-        else if (errno == EEXIST || errno == ENOENT)
-            error = std::error_code(); // name taken, or no /proc: go the long way
+        else if (errno == EEXIST)
+            named = !(error = ReplaceWithUnnamed(self, path));
+        else if (errno == ENOENT)
+            error = std::error_code(); // no /proc: go the long way
         else
             error = LastError();
     }

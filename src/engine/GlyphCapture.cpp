@@ -15,7 +15,12 @@ std::optional<PixelView> SurfacePixels(HDC dc)
 std::optional<GlyphCapture> CaptureGlyph(HDC dc, bool vertical, std::string_view character, const CaptureArea& area)
 {
     // A character that cannot be drawn leaves no ink, which the scan reports.
+    // The bounds of the drawing limit the scan to what the character touched.
+    SetBoundsRect(dc, nullptr, DCB_RESET | DCB_ENABLE);
     TextOutA(dc, area.drawX, area.drawY + area.shiftY, character.data(), static_cast<int>(character.size()));
+    RECT drawn{0, 0, 0, 0};
+    GetBoundsRect(dc, &drawn, DCB_RESET);
+    SetBoundsRect(dc, nullptr, DCB_DISABLE);
     GlyphCapture capture{};
     const std::optional<PixelView> pixels = SurfacePixels(dc);
     if (!pixels || (!area.cell && !GetTextMetricsA(dc, &capture.metrics)))
@@ -27,7 +32,7 @@ std::optional<GlyphCapture> CaptureGlyph(HDC dc, bool vertical, std::string_view
     const int columnMetric = vertical ? capture.metrics.tmHeight : capture.metrics.tmMaxCharWidth;
     capture.cellHeight = rowMetric;
     const InkScanArea scan{area.drawX, area.drawY, rowMetric, columnMetric, area.width};
-    capture.crop = ScanInk(*pixels, scan, area.backColor);
+    capture.crop = ScanInk(*pixels, scan, area.backColor, &drawn);
     return capture;
 }
 

@@ -44,14 +44,27 @@ void FillRaster(const PixelView& pixels, const GlyphCrop& crop, COLORREF backCol
     // Bits are set into a cleared row; whole bytes are written, and only the padding after them cleared.
     const std::size_t written = SampleBits(layout.sample) < 8 ? 0 : RasterRowBytes(crop.width, RasterLayout{layout.sample});
     // One loop over the pixels for each sample, so that no pixel asks which it is.
+    // The columns of the crop that lie on the surface; those before and after them, and
+    // every row off the surface, are the background.
+    const int onFirst = std::clamp(-crop.left, 0, crop.width);
+    const int onEnd = std::clamp(pixels.width - crop.left, onFirst, crop.width);
     const auto fill = [&](auto put) {
         for (int r = 0; r < crop.height; ++r) {
             std::uint8_t* row = out.data() + static_cast<std::size_t>(layout.bottomUp ? crop.height - 1 - r : r) * stride;
             std::fill(row + written, row + stride, std::uint8_t{0});
-            for (int k = 0; k < crop.width; ++k) {
-                const COLORREF color = pixels.At(crop.left + k, crop.top + r);
-                put(row, k, color == CLR_INVALID ? backColor : color);
+            const int y = crop.top + r;
+            const bool onSurface = y >= 0 && y < pixels.height;
+            const int first = onSurface ? onFirst : crop.width;
+            const int end = onSurface ? onEnd : crop.width;
+            for (int k = 0; k < first; ++k)
+                put(row, k, backColor);
+            if (first < end) {
+                const COLORREF* source = pixels.pixels + y * pixels.stride + crop.left;
+                for (int k = first; k < end; ++k)
+                    put(row, k, source[k]);
             }
+            for (int k = end; k < crop.width; ++k)
+                put(row, k, backColor);
         }
     };
     const int threshold = layout.threshold;

@@ -4,17 +4,23 @@
 
 namespace engine {
 
-std::optional<GlyphCrop> ScanInk(const PixelView& pixels, const InkScanArea& area, COLORREF backColor)
+std::optional<GlyphCrop> ScanInk(const PixelView& pixels, const InkScanArea& area, COLORREF backColor, const RECT* drawn)
 {
     int minColumn = area.surfaceWidth - 1;
     int maxColumn = 0;
     bool inked = false;
     // Points beyond the surface read as background, so only the part of the doubled
     // region that lies on the surface can hold ink.
-    const int top = std::max(area.originY, 0);
-    const int bottom = std::min(area.originY + 2 * area.rowMetric, pixels.height);
-    const int left = std::max(area.originX, 0);
-    const int right = std::min(area.originX + 2 * area.columnMetric, pixels.width);
+    int top = std::max(area.originY, 0);
+    int bottom = std::min(area.originY + 2 * area.rowMetric, pixels.height);
+    int left = std::max(area.originX, 0);
+    int right = std::min(area.originX + 2 * area.columnMetric, pixels.width);
+    if (drawn != nullptr) {
+        top = std::max<int>(top, drawn->top);
+        bottom = std::min<int>(bottom, drawn->bottom);
+        left = std::max<int>(left, drawn->left);
+        right = std::min<int>(right, drawn->right);
+    }
     for (int y = top; y < bottom; ++y) {
         const COLORREF* row = pixels.pixels + y * pixels.stride;
         for (int x = left; x < right; ++x) {

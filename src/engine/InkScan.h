@@ -56,6 +56,9 @@ struct InkScanArea {
 /// The leftmost ink column starts at surfaceWidth - 1 and the rightmost at 0, both
 /// counted from originX. Returns the crop (left originX + leftmost, top originY, width
 /// rightmost - leftmost + 1, height rowMetric), or nothing when no point was ink.
-std::optional<GlyphCrop> ScanInk(const PixelView& pixels, const InkScanArea& area, COLORREF backColor);
+///
+/// With `drawn`: only points within it can be ink, the rest of the surface being the
+/// background it was cleared to, so only those are visited; the crop is the same.
+std::optional<GlyphCrop> ScanInk(const PixelView& pixels, const InkScanArea& area, COLORREF backColor, const RECT* drawn = nullptr);
 
 } // namespace engine

@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TStringList list;
     list.SetCaseSensitive(true);
     std::vector<std::string> seen; // what the reader gave, in order, with a plain scan beside
+    std::vector<std::string> keys; // their comparison keys
     char line[engine::kLineBufferSize];
     char character[engine::kCharacterBufferSize];
     for (;;) {
@@ -35,13 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string c(character);
         if (c.empty() || c.size() > 2)
             std::abort();
+        const std::string key = AnsiCompareKey(c);
         bool known = false;
-        for (const std::string& s : seen)
-            known = known || AnsiSameText(s, c);
+        for (const std::string& k : keys)
+            known = known || k == key;
         if (known != (collected == engine::Collected::Known))
             std::abort();
-        if (!known)
+        if (!known) {
             seen.push_back(c);
+            keys.push_back(key);
+        }
     }
     crt::fclose(stream);
     if (list.Count() != static_cast<int>(seen.size()))

@@ -21,9 +21,12 @@ void TStringList::Remember(int slot, int index) const
 {
     if (slot < 0)
         return;
-    if (firstByBytes_.empty())
-        firstByBytes_.assign(256 + 256 * 256, -1);
-    firstByBytes_[static_cast<std::size_t>(slot)] = index;
+    if (!firstByBytes_) {
+        firstByBytes_.reset(static_cast<int*>(std::calloc(256 + 256 * 256, sizeof(int))));
+        if (!firstByBytes_)
+            return; // without the table, the key finds every entry all the same
+    }
+    firstByBytes_[static_cast<std::size_t>(slot)] = index + 1;
 }
 
 int TStringList::Add(const std::string& s)

@@ -2,6 +2,8 @@
 /// TStringList: the class library's list of strings, as the program uses it: unsorted,
 /// case-sensitive, appended to and searched. No Qt.
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,8 +33,8 @@ public:
     int IndexOf(std::string_view s) const
     {
         const int slot = ShortSlot(s);
-        if (slot >= 0 && !firstByBytes_.empty() && firstByBytes_[static_cast<std::size_t>(slot)] >= 0 && caseSensitive_)
-            return firstByBytes_[static_cast<std::size_t>(slot)];
+        if (slot >= 0 && firstByBytes_ && firstByBytes_[static_cast<std::size_t>(slot)] > 0 && caseSensitive_)
+            return firstByBytes_[static_cast<std::size_t>(slot)] - 1;
         return IndexOfByKey(s, slot);
     }
 
@@ -54,7 +56,8 @@ private:
     bool caseSensitive_ = false;
     std::vector<std::string> items_;
     std::unordered_map<std::string, int> firstByKey_;
-    /// For each string of one or two bytes, the index of the first entry equal to it, or
-    /// -1 where that is not known yet; empty until first needed.
-    mutable std::vector<int> firstByBytes_;
+    /// For each string of one or two bytes, 1 + the index of the first entry equal to it,
+    /// or 0 where that is not known yet; null until first needed. Zeroed memory from
+    /// calloc, so that only the slots used are ever touched.
+    mutable std::unique_ptr<int[], decltype(&std::free)> firstByBytes_{nullptr, &std::free};
 };

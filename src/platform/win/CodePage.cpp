@@ -75,7 +75,8 @@ iconv_t Converter(const std::string& to, const std::string& from)
             }
         }
     };
-    static Cache cache;
+    // Each thread its own: a converter keeps its state between the calls of one conversion.
+    thread_local Cache cache;
     auto key = std::make_pair(to, from);
     auto it = cache.find(key);
     if (it != cache.end())
@@ -178,7 +179,7 @@ BOOL IsDBCSLeadByte(BYTE b)
 
 const char* AnsiIconvName()
 {
-    static std::string name;
+    thread_local std::string name;
     name = IconvNameFor(g_codePage);
     return name.c_str();
 }

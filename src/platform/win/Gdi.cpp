@@ -4,6 +4,7 @@
 #include "RealizedFont.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -22,7 +23,8 @@ struct Object {
     Kind kind;
     bool stock;
     /// How many device contexts hold the object; it cannot be deleted while any does.
-    int selections = 0;
+    /// Atomic: the stock objects are held by device contexts of every thread.
+    std::atomic<int> selections = 0;
 };
 
 struct Bitmap : Object {
@@ -112,6 +114,18 @@ StockObjects& Stock()
     return stock;
 }
 
+bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+/// The smallest rectangle that holds both; an empty one holds nothing.
+RECT Union(const RECT& a, const RECT& b)
+{
+    if (IsEmpty(b))
+        return a;
+    if (IsEmpty(a))
+        return b;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
 struct DeviceContext {
     /// A memory device context owns a bitmap; a window device context stands for the
     /// screen and has none.
@@ -124,6 +138,16 @@ struct DeviceContext {
     COLORREF background = RGB(255, 255, 255);
     int backgroundMode = OPAQUE;
     COLORREF text = RGB(0, 0, 0);
+    /// The bounds of what was drawn since they were last reset, accumulated while enabled.
+    bool boundsEnabled = false;
+    RECT bounds{0, 0, 0, 0};
+
+    /// Adds a drawn area to the bounds, when they are accumulated.
+    void Drawn(const RECT& rect)
+    {
+        if (boundsEnabled)
+            bounds = Union(bounds, rect);
+    }
 
     explicit DeviceContext(bool isMemory)
         : memory(isMemory), bitmap(isMemory ? &Stock().monochrome : nullptr), brush(&Stock().whiteBrush), pen(&Stock().blackPen),
@@ -185,20 +209,10 @@ RECT Clip(const Bitmap& bitmap, RECT rect)
     return RECT{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0), std::min<LONG>(rect.right, bitmap.width), std::min<LONG>(rect.bottom, bitmap.height)};
 }
 
-bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
 /// Adds a drawn area to the bitmap's dirty rectangle.
 void Touch(Bitmap& bitmap, RECT rect)
 {
-    rect = Clip(bitmap, rect);
-    if (IsEmpty(rect))
-        return;
-    if (IsEmpty(bitmap.dirty)) {
-        bitmap.dirty = rect;
-        return;
-    }
-    bitmap.dirty = RECT{std::min(bitmap.dirty.left, rect.left), std::min(bitmap.dirty.top, rect.top), std::max(bitmap.dirty.right, rect.right),
-                        std::max(bitmap.dirty.bottom, rect.bottom)};
+    bitmap.dirty = Union(bitmap.dirty, Clip(bitmap, rect));
 }
 
 void FillPixels(Bitmap& bitmap, const RECT& rect, COLORREF color)
@@ -354,13 +368,16 @@ BOOL DrawCharacters(DeviceContext& context, int x, int y, RealizedFont& font, co
     if (context.backgroundMode == OPAQUE) {
         int pen = x;
         for (const GlyphImage& glyph : glyphs) {
-            FillClipped(*surface, RECT{pen, y, pen + glyph.cellWidth, y + glyph.cellHeight}, context.background);
+            const RECT cell{pen, y, pen + glyph.cellWidth, y + glyph.cellHeight};
+            FillClipped(*surface, cell, context.background);
+            context.Drawn(Clip(*surface, cell));
             pen += glyph.cellWidth;
         }
     }
     int pen = x;
     for (const GlyphImage& glyph : glyphs) {
         DrawCoverage(*surface, pen, y, glyph, context.text);
+        context.Drawn(Clip(*surface, RECT{pen + glyph.left, y + glyph.top, pen + glyph.left + glyph.width, y + glyph.top + glyph.height}));
         pen += glyph.cellWidth;
     }
     return TRUE;
@@ -553,8 +570,10 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brushHandle)
     if (surface == nullptr)
         return 0;
     const auto* brush = static_cast<const Brush*>(object);
-    if (!brush->hollow)
+    if (!brush->hollow) {
         FillClipped(*surface, *rect, brush->color);
+        context->Drawn(Clip(*surface, *rect));
+    }
     return 1;
 }
 
@@ -667,4 +686,33 @@ BOOL TextOutW(HDC dc, int x, int y, const WCHAR* text, int count)
 {
     const auto found = FontAndCharacters(dc, text, count);
     return found ? DrawCharacters(*DcOf(dc), x, y, *found->first, found->second) : FALSE;
+}
+
+UINT SetBoundsRect(HDC dc, const RECT* rect, UINT flags)
+{
+    DeviceContext* context = DcOf(dc);
+    if (context == nullptr)
+        return 0;
+    const UINT previous = (context->boundsEnabled ? DCB_ENABLE : DCB_DISABLE) | (IsEmpty(context->bounds) ? DCB_RESET : DCB_SET);
+    if (flags & DCB_RESET)
+        context->bounds = RECT{0, 0, 0, 0};
+    if ((flags & DCB_ACCUMULATE) && rect != nullptr)
+        context->bounds = Union(context->bounds, *rect);
+    if (flags & DCB_ENABLE)
+        context->boundsEnabled = true;
+    if (flags & DCB_DISABLE)
+        context->boundsEnabled = false;
+    return previous;
+}
+
+UINT GetBoundsRect(HDC dc, RECT* rect, UINT flags)
+{
+    DeviceContext* context = DcOf(dc);
+    if (context == nullptr || rect == nullptr)
+        return 0;
+    *rect = context->bounds;
+    const UINT state = IsEmpty(context->bounds) ? DCB_RESET : DCB_SET;
+    if (flags & DCB_RESET)
+        context->bounds = RECT{0, 0, 0, 0};
+    return state;
 }

@@ -8,7 +8,8 @@
 /// ANSI code page.
 ///
 /// Handles are plain pointers to the objects behind them: a handle must not be used
-/// after DeleteObject or DeleteDC has released it.
+/// after DeleteObject or DeleteDC has released it. Threads may draw at the same time,
+/// each with device contexts, bitmaps and fonts of its own; the stock objects are shared.
 
 #include "WinTypes.h"
 
@@ -229,6 +230,23 @@ COLORREF GetTextColor(HDC dc);
 /// FillRect: fills `rect` (right and bottom excluded) with `brush`, clipped to the
 /// bitmap of the memory device context; a hollow brush fills nothing.
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+
+/// Flags and answers of SetBoundsRect and GetBoundsRect.
+constexpr UINT DCB_RESET = 0x0001;
+constexpr UINT DCB_ACCUMULATE = 0x0002;
+constexpr UINT DCB_SET = DCB_RESET | DCB_ACCUMULATE;
+constexpr UINT DCB_ENABLE = 0x0004;
+constexpr UINT DCB_DISABLE = 0x0008;
+
+/// SetBoundsRect: controls the bounds that `dc` accumulates of what is drawn on it
+/// (FillRect and text, clipped to its bitmap): DCB_RESET empties them, DCB_ACCUMULATE
+/// adds `rect`, DCB_ENABLE and DCB_DISABLE start and stop the accumulating. Returns the
+/// state before: DCB_ENABLE or DCB_DISABLE, with DCB_RESET (empty) or DCB_SET. 0 on failure.
+UINT SetBoundsRect(HDC dc, const RECT* rect, UINT flags);
+
+/// GetBoundsRect: the bounds accumulated, into `rect`; DCB_SET when they hold something,
+/// DCB_RESET when they are empty, 0 on failure. DCB_RESET in `flags` empties them after.
+UINT GetBoundsRect(HDC dc, RECT* rect, UINT flags);
 
 /// GetPixel: the colour of the pixel at (x, y) as 0x00BBGGRR, or CLR_INVALID outside
 /// the bitmap (and on a window device context).

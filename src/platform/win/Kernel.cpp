@@ -1,12 +1,15 @@
 #include "Kernel.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <thread>
 #include <unistd.h>
 
@@ -20,7 +23,23 @@ BOOL DeleteFileA(const char* path)
 
 void Sleep(DWORD milliseconds)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    if (milliseconds == 0) {
+        std::this_thread::yield();
+        return;
+    }
+    // The clock ticks every millisecond, as Windows' does for a program that paces itself
+    // in milliseconds, and the pause ends on a tick: the rest of the current one, then
+    // milliseconds - 1 more. The kernel's default slack (50 µs) would make every pause
+    // end late; the thread asks for none.
+    thread_local const bool precise = ::prctl(PR_SET_TIMERSLACK, 1UL) == 0;
+    static_cast<void>(precise);
+    constexpr long kTick = 1'000'000; // nanoseconds
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long ticks = (static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec) / kTick + milliseconds;
+    const timespec until {static_cast<time_t>(ticks * kTick / 1'000'000'000LL), static_cast<long>(ticks * kTick % 1'000'000'000LL)};
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
 }
 
 UINT GetTempFileNameA(const char* folder, const char* prefix, UINT unique, char* buffer, std::size_t bufferSize)
@@ -36,7 +55,7 @@ UINT GetTempFileNameA(const char* folder, const char* prefix, UINT unique, char*
     const std::string pre = std::string(prefix).substr(0, 3);
     // Start from a number that differs between processes and calls, then walk the
     // 16-bit space the way the Windows service does.
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter = 0;
     const unsigned start = static_cast<unsigned>(::getpid() * 31 + std::chrono::steady_clock::now().time_since_epoch().count() + counter++);
     for (unsigned i = 0; i < 0xFFFF; ++i) {
         const UINT number = static_cast<UINT>(((start + i) % 0xFFFF) + 1);

@@ -8,7 +8,9 @@
 /// DeleteFileA: removes a file (not a folder). Non-zero on success.
 BOOL DeleteFileA(const char* path);
 
-/// Sleep: pauses the calling thread for the given milliseconds.
+/// Sleep: pauses the calling thread until the clock's millisecond tick `milliseconds`
+/// ticks on: the rest of the current tick, then the others, as on Windows with a 1 ms
+/// timer resolution. 0 only yields.
 void Sleep(DWORD milliseconds);
 
 /// GetTempFileNameA with number 0: makes "<folder>/<prefix><hex>.tmp" (prefix cut to
