@@ -1,9 +1,15 @@
 // The floor that inkcast-export is measured against: FreeType renders each character of a
-// list and a 24-bit BMP of the glyph's size is written for it, with no drawing surface,
-// no ink scan and no care for partial files. Prints glyphs per second.
+// list and a 24-bit BMP of the glyph's size is written for it with one fopen, fwrite and
+// fclose, with no drawing surface, no ink scan and no care for partial files. Prints
+// glyphs per second.
 //
-// Usage: inkcast_render_floor FONT-FILE PIXELS LIST OUTPUT-FOLDER
-// LIST is CP932 text, one character a line.
+// Usage: inkcast_render_floor [--gdi] FONT-FILE PIXELS LIST OUTPUT-FOLDER
+// LIST is CP932 text, one character a line. Without --gdi FreeType loads and renders each
+// glyph as it does by default; with --gdi it loads and renders it with the settings that
+// Inkcast's GDI stand-in chooses for the face at that size (the interpreter, the load
+// flags, the render mode), so that the floor does the same FreeType work.
+
+#include "RenderRules.h"
 
 #include <chrono>
 #include <cstdio>
@@ -48,26 +54,36 @@ void Put32(std::vector<unsigned char>& b, std::size_t at, unsigned v)
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s FONT-FILE PIXELS LIST OUTPUT-FOLDER\n", argv[0]);
+    const bool gdi = argc == 6 && std::string(argv[1]) == "--gdi";
+    if (argc != 5 && !gdi) {
+        std::fprintf(stderr, "usage: %s [--gdi] FONT-FILE PIXELS LIST OUTPUT-FOLDER\n", argv[0]);
         return 2;
     }
-    const int pixels = std::stoi(argv[2]);
-    const std::vector<char32_t> characters = ReadList(argv[3]);
-    const std::string folder = argv[4];
+    char** args = argv + (gdi ? 2 : 1);
+    const int pixels = std::stoi(args[1]);
+    const std::vector<char32_t> characters = ReadList(args[2]);
+    const std::string folder = args[3];
     const auto start = std::chrono::steady_clock::now();
 
     FT_Library library;
     FT_Face face;
-    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, argv[1], 0, &face) != 0) {
-        std::fprintf(stderr, "cannot open the font %s\n", argv[1]);
+    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, args[0], 0, &face) != 0) {
+        std::fprintf(stderr, "cannot open the font %s\n", args[0]);
         return 2;
+    }
+    FT_Int32 loadFlags = FT_LOAD_DEFAULT;
+    FT_Render_Mode renderMode = FT_RENDER_MODE_NORMAL;
+    if (gdi) {
+        const RenderSettings settings = SettingsFor(TraitsOf(face, pixels), pixels, RenderRequest{});
+        PinRasteriser(library, settings);
+        loadFlags = settings.loadFlags;
+        renderMode = settings.renderMode;
     }
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
     const int height = static_cast<int>((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
     int written = 0;
     for (char32_t c : characters) {
-        if (FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0)
+        if (FT_Load_Glyph(face, FT_Get_Char_Index(face, c), loadFlags) != 0 || FT_Render_Glyph(face->glyph, renderMode) != 0)
             continue;
         const FT_Bitmap& glyph = face->glyph->bitmap;
         const int width = glyph.width > 0 ? static_cast<int>(glyph.width) : 1;
@@ -82,11 +98,13 @@ int main(int argc, char** argv)
         Put32(file, 22, static_cast<unsigned>(height));
         file[26] = 1;
         file[28] = 24;
+        const bool mono = glyph.pixel_mode == FT_PIXEL_MODE_MONO;
         for (unsigned y = 0; y < glyph.rows && static_cast<int>(y) < height; ++y) {
             unsigned char* row = file.data() + 54 + stride * static_cast<std::size_t>(height - 1 - static_cast<int>(y));
+            const unsigned char* source = glyph.buffer + y * static_cast<unsigned>(glyph.pitch);
             for (unsigned x = 0; x < glyph.width; ++x) {
-                const unsigned char v = static_cast<unsigned char>(255 - glyph.buffer[y * static_cast<unsigned>(glyph.pitch) + x]);
-                row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = v;
+                const unsigned coverage = mono ? ((source[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0) : source[x];
+                row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = static_cast<unsigned char>(255 - coverage);
             }
         }
         const std::string path = folder + "/" + std::to_string(static_cast<unsigned>(c)) + ".bmp";

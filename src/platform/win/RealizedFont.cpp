@@ -11,14 +11,9 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 #include FT_BITMAP_H
-#include FT_DRIVER_H
-#include FT_FONT_FORMATS_H
-#include FT_GASP_H
-#include FT_MODULE_H
 #include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
-#include FT_TRUETYPE_TAGS_H
 #include <hb-ft.h>
 #include <hb.h>
 
@@ -218,32 +213,6 @@ DesktopChoice DesktopChoiceOf(FcPattern* match)
     return choice;
 }
 
-/// Whether the face has the sfnt table `tag`.
-bool HasTable(FT_Face face, FT_ULong tag)
-{
-    FT_ULong length = 0;
-    return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 && length > 0;
-}
-
-/// What the face offers at `emHeight` that the rendering rules look at.
-FaceTraits TraitsOf(FT_Face face, int emHeight)
-{
-    FaceTraits traits;
-    if (std::string_view(FT_Get_Font_Format(face)) == "TrueType") {
-        const auto* maxp = static_cast<const TT_MaxProfile*>(FT_Get_Sfnt_Table(face, FT_SFNT_MAXP));
-        const bool instructed = HasTable(face, TTAG_fpgm) || HasTable(face, TTAG_prep) || (maxp != nullptr && maxp->maxSizeOfInstructions > 0);
-        traits.outlines = instructed ? FaceTraits::Outlines::TrueType : FaceTraits::Outlines::TrueTypeWithoutInstructions;
-    } else {
-        traits.outlines = FaceTraits::Outlines::Other;
-    }
-    traits.gasp = FT_Get_Gasp(face, static_cast<FT_UInt>(emHeight));
-    for (FT_Int i = 0; i < face->num_fixed_sizes; ++i)
-        traits.strikeAtSize = traits.strikeAtSize || (face->available_sizes[i].y_ppem + 32) / 64 == emHeight;
-    traits.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
-    traits.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
-    return traits;
-}
-
 /// How LOGFONTA's lfQuality asks for smoothing; the desktop's look is asked for apart.
 Smoothing SmoothingOf(BYTE quality)
 {
@@ -252,22 +221,6 @@ Smoothing SmoothingOf(BYTE quality)
     case ANTIALIASED_QUALITY: return Smoothing::On;
     default: return Smoothing::Auto;
     }
-}
-
-/// Pins what FREETYPE_PROPERTIES could otherwise change, so that every process draws the
-/// same pixels: the TrueType interpreter that the settings name, and CFF hints through
-/// Adobe's engine without stem darkening. False when this FreeType lacks that interpreter.
-bool PinRasteriser(FT_Library library, const RenderSettings& settings)
-{
-    FT_UInt interpreter = settings.interpreter;
-    if (FT_Property_Set(library, "truetype", "interpreter-version", &interpreter) != 0)
-        return false;
-    FT_UInt engine = FT_HINTING_ADOBE;
-    FT_Property_Set(library, "cff", "hinting-engine", &engine);
-    FT_Bool noDarkening = 1;
-    for (const char* module : {"autofitter", "cff", "type1", "t1cid"})
-        FT_Property_Set(library, module, "no-stem-darkening", &noDarkening);
-    return true;
 }
 
 } // namespace

@@ -1,8 +1,14 @@
 #include "RenderRules.h"
 
+#include FT_DRIVER_H
+#include FT_FONT_FORMATS_H
 #include FT_GASP_H
+#include FT_MODULE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -99,4 +105,46 @@ RenderSettings DesktopSettings(const DesktopChoice& desktop, int emHeight)
 RenderSettings SettingsFor(const FaceTraits& traits, int emHeight, const RenderRequest& request)
 {
     return request.desktop ? DesktopSettings(*request.desktop, emHeight) : GdiSettings(traits, emHeight, request);
+}
+
+namespace {
+
+/// Whether the face has the sfnt table `tag`.
+bool HasTable(FT_Face face, FT_ULong tag)
+{
+    FT_ULong length = 0;
+    return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 && length > 0;
+}
+
+} // namespace
+
+FaceTraits TraitsOf(FT_Face face, int emHeight)
+{
+    FaceTraits traits;
+    if (std::string_view(FT_Get_Font_Format(face)) == "TrueType") {
+        const auto* maxp = static_cast<const TT_MaxProfile*>(FT_Get_Sfnt_Table(face, FT_SFNT_MAXP));
+        const bool instructed = HasTable(face, TTAG_fpgm) || HasTable(face, TTAG_prep) || (maxp != nullptr && maxp->maxSizeOfInstructions > 0);
+        traits.outlines = instructed ? FaceTraits::Outlines::TrueType : FaceTraits::Outlines::TrueTypeWithoutInstructions;
+    } else {
+        traits.outlines = FaceTraits::Outlines::Other;
+    }
+    traits.gasp = FT_Get_Gasp(face, static_cast<FT_UInt>(emHeight));
+    for (FT_Int i = 0; i < face->num_fixed_sizes; ++i)
+        traits.strikeAtSize = traits.strikeAtSize || (face->available_sizes[i].y_ppem + 32) / 64 == emHeight;
+    traits.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    traits.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    return traits;
+}
+
+bool PinRasteriser(FT_Library library, const RenderSettings& settings)
+{
+    FT_UInt interpreter = settings.interpreter;
+    if (FT_Property_Set(library, "truetype", "interpreter-version", &interpreter) != 0)
+        return false;
+    FT_UInt engine = FT_HINTING_ADOBE;
+    FT_Property_Set(library, "cff", "hinting-engine", &engine);
+    FT_Bool noDarkening = 1;
+    for (const char* module : {"autofitter", "cff", "type1", "t1cid"})
+        FT_Property_Set(library, module, "no-stem-darkening", &noDarkening);
+    return true;
 }

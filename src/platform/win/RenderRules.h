@@ -117,3 +117,11 @@ constexpr int GdiLevel(int coverage) { return coverage * kGdiGreyLevels / 256; }
 
 /// The settings for a face with `traits` at `emHeight` pixels, drawn as `request` asks.
 RenderSettings SettingsFor(const FaceTraits& traits, int emHeight, const RenderRequest& request);
+
+/// What the face offers at `emHeight` that the rendering rules look at.
+FaceTraits TraitsOf(FT_Face face, int emHeight);
+
+/// Pins what FREETYPE_PROPERTIES could otherwise change, so that every process draws the
+/// same pixels: the TrueType interpreter that the settings name, and CFF hints through
+/// Adobe's engine without stem darkening. False when this FreeType lacks that interpreter.
+bool PinRasteriser(FT_Library library, const RenderSettings& settings);
