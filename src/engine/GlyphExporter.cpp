@@ -119,15 +119,19 @@ GlyphReport ExportGlyph(TCanvas& canvas, HDC dc, bool vertical, std::string_view
         report.outcome = GlyphOutcome::Lacking;
         return report;
     }
+    HandOver(report, output, DrawnGlyph{character, captured->metrics, *report.crop, captured->pixels, back, placement.drawX, report.advance});
+    return report;
+}
+
+void HandOver(GlyphReport& report, GlyphOutput& output, const DrawnGlyph& glyph)
+{
     report.outcome = GlyphOutcome::Written;
-    report.results = output.Take(
-        DrawnGlyph{character, captured->metrics, *report.crop, captured->pixels, back, placement.drawX, report.advance});
+    report.results = output.Take(glyph);
     if (!report.results.empty()) {
         report.outcome = report.results.front().outcome;
         report.path = report.results.front().path;
         report.error = report.results.front().error;
     }
-    return report;
 }
 
 std::optional<int> MeasureGlyph(HDC dc, std::string_view character, const ExportSettings& settings)

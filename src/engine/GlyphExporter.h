@@ -91,6 +91,11 @@ struct GlyphReport {
 GlyphReport ExportGlyph(TCanvas& canvas, HDC dc, bool vertical, std::string_view character, const GlyphPlacement& placement,
                         GlyphOutput& output, const ExportSettings& settings = {});
 
+/// HandOver: hands `glyph` to `output` and makes what became of it the report's, as
+/// ExportGlyph does with a glyph that has a box: a glyph drawn elsewhere (GlyphSnapshot.h)
+/// reaches the outputs this way.
+void HandOver(GlyphReport& report, GlyphOutput& output, const DrawnGlyph& glyph);
+
 /// MeasureGlyph: how far the pen moves over `character` in the font selected into `dc`;
 /// nothing when the settings would pass the Character over as lacking from the face.
 std::optional<int> MeasureGlyph(HDC dc, std::string_view character, const ExportSettings& settings);
