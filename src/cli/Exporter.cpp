@@ -3,6 +3,7 @@
 #include "Classes.h"
 #include "CodePage.h"
 #include "Collector.h"
+#include "ContactSheet.h"
 #include "CrtStream.h"
 #include "CSourceFile.h"
 #include "FontCatalog.h"
@@ -16,6 +17,7 @@
 #include "Manifest.h"
 #include "ProgressMeter.h"
 #include "SysUtils.h"
+#include "TextureAtlas.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -70,8 +72,8 @@ struct Counts {
 };
 
 /// The outputs `config` asks for, the BMP files first: the manifest names the first
-/// output's file.
-std::unique_ptr<engine::OutputList> MakeOutputs(const Config& config)
+/// output's file. The atlas asks `dc`, which holds the font, for its kerning pairs.
+std::unique_ptr<engine::OutputList> MakeOutputs(const Config& config, HDC dc)
 {
     std::vector<std::string> formats = config.formats;
     std::stable_partition(formats.begin(), formats.end(), [](const std::string& f) { return f == "bmp"; });
@@ -88,6 +90,17 @@ std::unique_ptr<engine::OutputList> MakeOutputs(const Config& config)
                                                                engine::CSourceOptions{config.cName, depth, layout}, config.dryRun));
         }
     }
+    if (!config.atlas.empty()) {
+        const engine::BmFontForm form = config.atlasFormat == "xml"    ? engine::BmFontForm::Xml
+                                        : config.atlasFormat == "json" ? engine::BmFontForm::Json
+                                                                       : engine::BmFontForm::Text;
+        const engine::AtlasOptions atlas{config.atlas,  config.pageWidth, config.pageHeight, config.padding,
+                                         config.spacing, engine::PixelDepth{BitsFor(config, "png"), config.threshold},
+                                         form,          config.face,       config.kerning ? dc : nullptr};
+        outputs->Add(std::make_unique<engine::TextureAtlas>(config.output, config.list, atlas, config.dryRun));
+    }
+    if (!config.sheet.empty())
+        outputs->Add(std::make_unique<engine::ContactSheet>(config.sheet, config.dryRun));
     return outputs;
 }
 
@@ -122,6 +135,7 @@ void Tally(const engine::OutputResult& result, const std::string& c, const std::
     case engine::GlyphOutcome::NoInk:
     case engine::GlyphOutcome::Lacking:
     case engine::GlyphOutcome::NoName:
+    case engine::GlyphOutcome::TooLarge:
         break;
     }
 }
@@ -184,6 +198,10 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
                      + "\" does not exist. Create it, or choose another with -o.\n");
         return kExitUsage;
     }
+    if (const std::string folder = ExtractFileDir(config.sheet); !folder.empty() && !DirectoryExists(folder)) {
+        Say(err, "inkcast-export: the folder of the sheet \"" + config.sheet + "\" does not exist. Create it, or choose another.\n");
+        return kExitUsage;
+    }
     if (!FontCatalog::Matching(config.face).Installed(config.face)) {
         Say(err, "inkcast-export: no installed face is named \"" + config.face
                      + "\". See inkcast-export --list-fonts for the faces.\n");
@@ -236,8 +254,8 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     engine::ExportSettings settings;
     settings.findMissing = true;
     settings.skipMissing = config.skipMissing;
-    settings.measureAdvance
-        = manifest != nullptr || std::find(config.formats.begin(), config.formats.end(), "c") != config.formats.end();
+    settings.measureAdvance = manifest != nullptr || std::find(config.formats.begin(), config.formats.end(), "c") != config.formats.end()
+        || !config.atlas.empty();
     settings.crop = config.crop == "advance" ? engine::CropMode::Advance
                     : config.crop == "cell"  ? engine::CropMode::Cell
                                              : engine::CropMode::Ink;
@@ -252,12 +270,13 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
         }
         settings.cellWidth = *widest;
     }
-    const std::unique_ptr<engine::OutputList> outputs = MakeOutputs(config);
+    const std::unique_ptr<engine::OutputList> outputs = MakeOutputs(config, dc);
 
     // Each Character is exported when it is first met in the list, in the order and with
     // the bytes that collecting the whole list first would give.
     Counts counts;
     bool folderGone = false;
+    bool tooLarge = false;
     ProgressMeter meter(err, progress && !config.quiet);
     TStringList charList;
     charList.SetCaseSensitive(true);
@@ -309,6 +328,16 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
                           + "\" no longer exists; stopped after " + std::to_string(counts.written) + " files\n");
             break;
         }
+        if (anyFile(engine::GlyphOutcome::TooLarge)) {
+            // No atlas can be made of these pages: nothing more is drawn for it.
+            tooLarge = true;
+            const SIZE needs = engine::AtlasRectangle(*report.crop, config.padding);
+            const std::string size = std::to_string(needs.cx) + "x" + std::to_string(needs.cy);
+            meter.Message("inkcast-export: the glyph of " + shown + " (" + CodePointText(shown) + ") needs " + size
+                          + " pixels on the atlas with its padding, more than a page of " + config.pageSize
+                          + ": give a --page-size of at least " + size + "\n");
+            break;
+        }
         meter.Update(counts.glyphs, list->Done());
         if (manifest && (report.outcome == engine::GlyphOutcome::Written || report.outcome == engine::GlyphOutcome::Gathered)) {
             const engine::GlyphCrop& crop = *report.crop;
@@ -320,13 +349,13 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     }
     // A file that gathers every glyph is written only after a whole export: a stop leaves
     // the file of its name as it was.
-    if (!folderGone && StopSignal() == 0) {
+    if (!folderGone && !tooLarge && StopSignal() == 0) {
         for (const engine::OutputResult& result : outputs->Finish())
             Tally(result, "", "", config, counts, meter, out);
     }
     meter.Finish();
 
-    int status = counts.failed > 0 ? kExitWriteFailed : kExitOk;
+    int status = tooLarge ? kExitUsage : counts.failed > 0 ? kExitWriteFailed : kExitOk;
     if (const std::optional<engine::ListError>& bad = list->Decoder().Error(); bad && StopSignal() == 0) {
         const bool guessed = ::strcasecmp(config.encoding.c_str(), "auto") == 0;
         Say(err, "inkcast-export: " + engine::ListErrorText(listName, *bad)

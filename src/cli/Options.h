@@ -38,12 +38,21 @@ struct Config {
     std::string cLayout = "rows"; ///< rows or columns
     std::string crop = "ink";   ///< ink, advance or cell
     int cellWidth = 0;          ///< with crop cell: its width; 0: the widest advance
+    std::string atlas;          ///< the atlas's files NAME_0.png... and NAME.fnt; empty: no atlas
+    std::string pageSize = "512x512"; ///< the atlas's pages, WxH
+    int pageWidth = 512;        ///< pageSize's width
+    int pageHeight = 512;       ///< pageSize's height
+    int padding = 0;            ///< background pixels around each glyph on the atlas
+    int spacing = 1;            ///< pixels between two glyphs on the atlas
+    bool kerning = false;       ///< the kerning pairs in the atlas's descriptor
+    std::string atlasFormat = "txt"; ///< the descriptor: txt, xml or json
+    std::string sheet;          ///< the contact sheet's first page; empty: no sheet
     bool listFonts = false;
     bool quiet = false;
 };
 
 /// The bits a pixel of `format`'s files: the --bits asked for, else the format's own
-/// (bmp 24, png 8, c 1).
+/// (bmp 24, png 8, c 1). The atlas's pages are PNG files.
 int BitsFor(const Config& config, const std::string& format);
 
 /// The parsed command line, or the status to exit with at once (help and version
