@@ -99,7 +99,8 @@ ParseResult ParseCommandLine(int argc, char** argv)
     CLI::App app {"Turns the characters of a font into bitmap files: one uncompressed 24-bit BMP per\n"
                   "distinct character of LIST, cropped to its ink columns over the full cell height\n"
                   "and named after the character (あ.bmp, AA.bmp for A, colon.bmp for :); or, as\n"
-                  "asked, 1- or 8-bit BMP, PNG, C source, and boxes of the advance or a fixed cell.",
+                  "asked, 1- or 8-bit BMP, PNG, C source, and boxes of the advance or a fixed cell;\n"
+                  "and a texture atlas with its BMFont descriptor, and a contact sheet.",
                   "inkcast-export"};
     app.add_option("LIST", c.list,
                    "the character list: a text file, pipe or device, - for standard input;\n"
@@ -194,7 +195,7 @@ ParseResult ParseCommandLine(int argc, char** argv)
         ->capture_default_str();
     app.add_option("--sheet", c.sheet,
                    "also draw every glyph on a grid, with its character and code point, in the PNG\n"
-                   "file FILE (FILE_1.png... for more past 4096 pixels), to look a whole export over")
+                   "file FILE.png (then FILE_1.png... past 4096 pixels), to look a whole export over")
         ->option_text("FILE.png");
     app.add_flag("--list-fonts", c.listFonts, "print the faces that can be used, one a line, and exit");
     app.add_flag("-q,--quiet", c.quiet, "no progress and no summary");
@@ -204,7 +205,7 @@ ParseResult ParseCommandLine(int argc, char** argv)
                "  1  some files could not be written (each is named on standard error)\n"
                "  2  bad usage or input: the list cannot be read or is not valid in its\n"
                "     encoding, the output folder does not exist, an option is unknown or out of\n"
-               "     range\n"
+               "     range, a glyph is larger than a page of the atlas\n"
                "  128+N  stopped by signal N (130: Ctrl-C) between two files; every file\n"
                "     written is whole");
     try {
