@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -271,6 +272,20 @@ bool PinRasteriser(FT_Library library, const RenderSettings& settings)
     return true;
 }
 
+/// Shapes `text` anew in `buffer` with `font`, in `direction` and `language`, with
+/// `features`; the count of glyphs it gives.
+unsigned Shape(hb_font_t* font, hb_buffer_t* buffer, std::span<const hb_codepoint_t> text, hb_direction_t direction, hb_language_t language,
+               std::span<const hb_feature_t> features)
+{
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_codepoints(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+    hb_buffer_set_direction(buffer, direction);
+    hb_buffer_set_language(buffer, language);
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(font, buffer, features.data(), static_cast<unsigned>(features.size()));
+    return hb_buffer_get_length(buffer);
+}
+
 /// Adds to `glyphs` every glyph that a pair of the face's kern table names. False when
 /// a subtable's pairs cannot be listed (a format other than 0), so that any glyph may be
 /// kerned. The table is OpenType's (version 0) or Apple's (version 1.0).
@@ -357,15 +372,9 @@ std::optional<hb_position_t> PenDistance(hb_font_t* font, hb_buffer_t* buffer, h
         {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
         {HB_TAG('c', 'a', 'l', 't'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
     };
-    hb_buffer_clear_contents(buffer);
     const hb_codepoint_t text[2] = {first.codePoint, second.codePoint};
-    hb_buffer_add_codepoints(buffer, text, 2, 0, 2);
-    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
-    hb_buffer_set_language(buffer, language);
-    hb_buffer_guess_segment_properties(buffer);
-    hb_shape(font, buffer, features, sizeof features / sizeof features[0]);
-    unsigned count = 0;
-    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    const unsigned count = Shape(font, buffer, text, HB_DIRECTION_LTR, language, features);
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, nullptr);
     const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, nullptr);
     if (count != 2 || info[0].codepoint != first.glyph || info[1].codepoint != second.glyph)
         return std::nullopt;
@@ -560,14 +569,9 @@ struct RealizedFont::Impl {
             {HB_TAG('r', 'c', 'l', 't'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
         };
         hb_buffer_t* buffer = hb_buffer_create();
-        const hb_codepoint_t character = codePoint;
-        hb_buffer_add_codepoints(buffer, &character, 1, 0, 1);
-        hb_buffer_set_direction(buffer, HB_DIRECTION_TTB);
-        hb_buffer_set_language(buffer, language);
-        hb_buffer_guess_segment_properties(buffer);
-        hb_shape(layout, buffer, features, sizeof features / sizeof features[0]);
-        unsigned count = 0;
-        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_codepoint_t character[1] = {codePoint};
+        const unsigned count = Shape(layout, buffer, character, HB_DIRECTION_TTB, language, features);
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, nullptr);
         std::optional<FT_UInt> glyph;
         if (count == 1)
             glyph = info[0].codepoint;
