@@ -1,5 +1,6 @@
 #include "ContactSheet.h"
 
+#include "CodePage.h"
 #include "FileWriter.h"
 #include "Graphics.h"
 #include "PngFile.h"
@@ -27,16 +28,9 @@ constexpr COLORREF kCodePointColour = RGB(96, 96, 96);
 /// The two lines under a glyph: its character, and its code point as U+XXXX.
 std::pair<std::u16string, std::u16string> Labels(char32_t codePoint)
 {
-    std::u16string character;
-    if (codePoint > 0xFFFF) {
-        character += static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
-        character += static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
-    } else {
-        character += static_cast<char16_t>(codePoint);
-    }
     char text[16];
     std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(codePoint));
-    return {character, std::u16string(text, text + std::char_traits<char>::length(text))};
+    return {Utf16Of(codePoint), std::u16string(text, text + std::char_traits<char>::length(text))};
 }
 
 const WCHAR* Wide(const std::u16string& text)

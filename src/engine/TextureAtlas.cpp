@@ -1,5 +1,6 @@
 #include "TextureAtlas.h"
 
+#include "CodePage.h"
 #include "FileWriter.h"
 #include "GlyphName.h"
 #include "PngFile.h"
@@ -15,21 +16,6 @@ namespace {
 std::string PageName(const AtlasOptions& options, int page)
 {
     return options.name + "_" + std::to_string(page) + ".png";
-}
-
-/// `codePoints` as UTF-16.
-std::u16string Utf16(const std::vector<std::uint32_t>& codePoints)
-{
-    std::u16string text;
-    for (const std::uint32_t c : codePoints) {
-        if (c > 0xFFFF) {
-            text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            text += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            text += static_cast<char16_t>(c);
-        }
-    }
-    return text;
 }
 
 OutputResult NoMemory(std::string path)
@@ -145,14 +131,14 @@ BmFont TextureAtlas::Descriptor(const std::vector<AtlasPlace>& places, int pageC
     font.common = BmFontCommon{lineHeight_, base_, options_.pageWidth, options_.pageHeight};
     for (int page = 0; page < pageCount; ++page)
         font.pages.push_back(PageName(options_, page));
-    std::vector<std::uint32_t> codePoints;
+    std::u16string text;
     for (std::size_t i = 0; i < glyphs_.size(); ++i) {
         const Glyph& g = glyphs_[i];
         const SIZE size = AtlasRectangle(g.box, p);
         // The offsets are those of the rectangle, the padding included.
         font.chars.push_back(BmFontChar{g.codePoint, places[i].x, places[i].y, size.cx, size.cy, g.xOffset - p, -p, g.advance,
                                         places[i].page});
-        codePoints.push_back(g.codePoint);
+        text += Utf16Of(g.codePoint);
         if (options_.depth.bits != 1) {
             font.info.smooth = font.info.smooth
                 || std::any_of(g.pixels.samples.begin(), g.pixels.samples.end(), [](std::uint8_t s) { return s != 0 && s != 255; });
@@ -160,7 +146,6 @@ BmFont TextureAtlas::Descriptor(const std::vector<AtlasPlace>& places, int pageC
     }
     std::sort(font.chars.begin(), font.chars.end(), [](const BmFontChar& a, const BmFontChar& b) { return a.id < b.id; });
     if (options_.kerningFont != nullptr) {
-        const std::u16string text = Utf16(codePoints);
         font.kernings.emplace();
         for (const KERNINGPAIR& pair :
              GetKerningPairsAmongW(options_.kerningFont, reinterpret_cast<const WCHAR*>(text.data()), static_cast<int>(text.size())))
