@@ -53,7 +53,8 @@ SIZE AtlasRectangle(const GlyphCrop& crop, int padding);
 /// PackAtlas: places the rectangles of `sizes` (each no larger than a page) on as few
 /// pages of `pageWidth` × `pageHeight` as stb_rect_pack manages, page after page, with
 /// `spacing` pixels between any two on a page (none needed at the page's edges). One
-/// place for each size, in their order. Nothing when the packer's memory cannot be had.
+/// place for each size, in their order. Nothing when the packer's memory cannot be had,
+/// or a size is larger than a page after all.
 std::optional<std::vector<AtlasPlace>> PackAtlas(const std::vector<SIZE>& sizes, int pageWidth, int pageHeight, int spacing);
 
 /// The descriptor file's name for `options`: NAME.fnt, or NAME.json for JSON.
