@@ -466,6 +466,7 @@ void TForm1::ExportGlyph(HDC dc, bool vertical, const char* character)
     case engine::GlyphOutcome::NoInk:
     case engine::GlyphOutcome::Lacking:
     case engine::GlyphOutcome::NoName:
+    case engine::GlyphOutcome::TooLarge:
         break;
     }
 }

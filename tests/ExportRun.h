@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 struct ExportResult {
@@ -37,4 +39,21 @@ inline std::map<std::string, std::string> FilesIn(const std::filesystem::path& f
     for (const auto& e : std::filesystem::directory_iterator(folder))
         files[e.path().filename().string()] = ReadBytes(e.path().string());
     return files;
+}
+
+/// The manifest's rows (after its header) split into fields.
+inline std::vector<std::vector<std::string>> ManifestRows(const std::string& csv)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::istringstream in(line);
+        for (std::string field; std::getline(in, field, ',');)
+            fields.push_back(field);
+        rows.push_back(fields);
+    }
+    return rows;
 }

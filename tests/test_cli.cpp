@@ -152,6 +152,14 @@ TEST(Export, BadInputEndsWithStatusTwoAndAMessageNamingIt)
         {"--threshold 100 --format png " + list, "no output here is 1-bit; add --bits 1"},
         {"--threshold 256 --bits 1 " + list, "Value 256 not in range 0 to 255"},
         {"--cell-width 8 " + list, "it sets the width of --crop cell; add --crop cell"},
+        {"--padding 2 " + list, "--padding: it describes the atlas, which needs --atlas NAME"},
+        {"--kerning " + list, "--kerning: it describes the atlas, which needs --atlas NAME"},
+        {"--atlas a/b " + list, "\"a/b\" cannot name the atlas's files in the output folder"},
+        {"--atlas x --page-size 10x " + list, "\"10x\" is not WxH, each side 1 to 8192 pixels"},
+        {"--atlas x --page-size 9000x64 " + list, "\"9000x64\" is not WxH"},
+        {"--atlas x --atlas-format yaml " + list, "yaml not in {txt,xml,json}"},
+        {"--atlas x --threshold 100 " + list, "no output here is 1-bit; add --bits 1"},
+        {"--sheet " + Q(dir / "nowhere/s.png") + " " + list, "the folder of the sheet"},
         {"--crop cell -o " + Q(dir.Path().string()) + " -",
          "--crop cell without --cell-width takes the widest advance of the glyphs, which needs standard input read twice"},
     };
@@ -502,23 +510,6 @@ TEST(Export, WithoutTheNewOptionsTheFilesAreTheTwentyFourBitBmpsOfTheInk)
 }
 
 namespace {
-
-/// The manifest's rows (after its header) split into fields.
-std::vector<std::vector<std::string>> ManifestRows(const std::string& csv)
-{
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream lines(csv);
-    std::string line;
-    std::getline(lines, line);
-    while (std::getline(lines, line)) {
-        std::vector<std::string> fields;
-        std::istringstream in(line);
-        for (std::string field; std::getline(in, field, ',');)
-            fields.push_back(field);
-        rows.push_back(fields);
-    }
-    return rows;
-}
 
 /// The first and last columns of a 24-bit BMP file that hold a pixel other than white.
 std::pair<int, int> InkColumns(const std::string& file)

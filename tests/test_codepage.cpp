@@ -64,3 +64,10 @@ TEST(CodePage, SameTextMeetsDuplicateCodesAndKeepsCaseWidthAndKana)
     EXPECT_FALSE(AnsiSameText("\xB1", "\x83\x41"));     // half- and full-width katakana
     EXPECT_FALSE(AnsiSameText("\x81\n", "\x81"));
 }
+
+TEST(CodePage, CodePointsTakeTheirUtf16Form)
+{
+    EXPECT_EQ(Utf16Of(U'A'), u"A");
+    EXPECT_EQ(Utf16Of(U'\uFFFD'), u"\uFFFD");
+    EXPECT_EQ(Utf16Of(U'\U0001F600'), u"\U0001F600"); // a surrogate pair
+}

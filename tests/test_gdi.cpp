@@ -5,6 +5,7 @@
 #include "RealizedFont.h"
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -604,4 +605,45 @@ TEST_F(Gdi, FontHandleFollowsTheFontsProperties)
     EXPECT_NE(copy.Handle(), font.Handle());
     font.SetStyle(fsUnderline);
     EXPECT_EQ(font.Handle(), nullptr);
+}
+
+TEST_F(Gdi, KerningPairsAreThoseTheFaceKernsAmongTheCharactersAskedAbout)
+{
+    Surface surface(20, 20);
+    const std::u16string text = u"VATox";
+    const auto pairs = [&](const char* face, LONG height, const std::u16string& among) {
+        SelectedFont font(surface.Dc(), LogFont(face, height));
+        return GetKerningPairsAmongW(surface.Dc(), reinterpret_cast<const WCHAR*>(among.data()), static_cast<int>(among.size()));
+    };
+    const auto amount = [](const std::vector<KERNINGPAIR>& found, char16_t first, char16_t second) {
+        for (const KERNINGPAIR& p : found) {
+            if (p.wFirst == first && p.wSecond == second)
+                return p.iKernAmount;
+        }
+        return 0;
+    };
+    const std::vector<KERNINGPAIR> small = pairs("DejaVu Sans", -32, text);
+    const std::vector<KERNINGPAIR> large = pairs("DejaVu Sans", -64, text);
+    for (const auto& [first, second] : {std::pair{u'A', u'V'}, {u'V', u'A'}, {u'T', u'o'}}) {
+        EXPECT_LT(amount(small, first, second), 0) << char(first) << char(second);
+        // Whole pixels of the same amount in font units: twice the size, twice the pixels.
+        EXPECT_NEAR(amount(large, first, second), 2 * amount(small, first, second), 1) << char(first) << char(second);
+    }
+    for (const KERNINGPAIR& p : small) {
+        EXPECT_NE(p.iKernAmount, 0);
+        EXPECT_NE(text.find(static_cast<char16_t>(p.wFirst)), std::u16string::npos);
+        EXPECT_NE(text.find(static_cast<char16_t>(p.wSecond)), std::u16string::npos);
+    }
+    EXPECT_TRUE(std::is_sorted(small.begin(), small.end(), [](const KERNINGPAIR& a, const KERNINGPAIR& b) {
+        return a.wFirst != b.wFirst ? a.wFirst < b.wFirst : a.wSecond < b.wSecond;
+    }));
+    EXPECT_EQ(amount(pairs("DejaVu Sans", -32, u"AVx"), u'T', u'o'), 0) << "only the characters asked about";
+    EXPECT_TRUE(pairs("IPAGothic", -32, text).empty()) << "a face without kerning";
+    // In an "@" face a character that code page 932 cannot hold, beyond Latin-1, is
+    // drawn turned, so its pairs go; the upright ones keep theirs.
+    EXPECT_LT(amount(pairs("DejaVu Sans", -32, u"A\u0164"), u'A', u'\u0164'), 0);
+    const std::vector<KERNINGPAIR> vertical = pairs("@DejaVu Sans", -32, u"AV\u0164");
+    EXPECT_LT(amount(vertical, u'A', u'V'), 0);
+    EXPECT_EQ(amount(vertical, u'A', u'\u0164'), 0);
+    EXPECT_TRUE(pairs("DejaVu Sans", -32, std::u16string(1, u'\xD800')).empty()) << "not UTF-16";
 }

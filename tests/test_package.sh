@@ -30,7 +30,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = inkcast ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), not $version"
 depends=$(field Depends)
-for dep in fonts-ipafont-gothic fonts-ipafont-mincho libc6 libfreetype6 libfontconfig1 libharfbuzz0b libpng16-16 \
+for dep in fonts-ipafont-gothic fonts-ipafont-mincho libc6 libfreetype6 libfontconfig1 libharfbuzz0b libpng16-16 libstb0 \
   libqt6core6 libqt6gui6 libqt6widgets6; do
   grep -qE "(^|, )$dep( \(|,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done

@@ -4,6 +4,7 @@
 #include "Classes.h"
 #include "CodePage.h"
 #include "Collector.h"
+#include "ContactSheet.h"
 #include "CrtStream.h"
 #include "CSourceFile.h"
 #include "FontCatalog.h"
@@ -17,6 +18,7 @@
 #include "Manifest.h"
 #include "ProgressMeter.h"
 #include "SysUtils.h"
+#include "TextureAtlas.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -77,8 +79,8 @@ struct Counts {
 };
 
 /// The outputs `config` asks for, the BMP files first: the manifest names the first
-/// output's file.
-std::unique_ptr<engine::OutputList> MakeOutputs(const Config& config)
+/// output's file. The atlas asks `dc`, which holds the font, for its kerning pairs.
+std::unique_ptr<engine::OutputList> MakeOutputs(const Config& config, HDC dc)
 {
     std::vector<std::string> formats = config.formats;
     std::stable_partition(formats.begin(), formats.end(), [](const std::string& f) { return f == "bmp"; });
@@ -96,6 +98,17 @@ std::unique_ptr<engine::OutputList> MakeOutputs(const Config& config)
                                                                engine::CSourceOptions{config.cName, depth, layout}, config.dryRun));
         }
     }
+    if (!config.atlas.empty()) {
+        const engine::BmFontForm form = config.atlasFormat == "xml"    ? engine::BmFontForm::Xml
+                                        : config.atlasFormat == "json" ? engine::BmFontForm::Json
+                                                                       : engine::BmFontForm::Text;
+        const engine::AtlasOptions atlas{config.atlas,  config.pageWidth, config.pageHeight, config.padding,
+                                         config.spacing, engine::PixelDepth{BitsFor(config, "png"), config.threshold},
+                                         form,          config.face,       config.kerning ? dc : nullptr};
+        outputs->Add(std::make_unique<engine::TextureAtlas>(config.output, config.list, atlas, config.dryRun));
+    }
+    if (!config.sheet.empty())
+        outputs->Add(std::make_unique<engine::ContactSheet>(config.sheet, config.dryRun));
     return outputs;
 }
 
@@ -130,6 +143,7 @@ void Tally(const engine::OutputResult& result, const std::string& c, const std::
     case engine::GlyphOutcome::NoInk:
     case engine::GlyphOutcome::Lacking:
     case engine::GlyphOutcome::NoName:
+    case engine::GlyphOutcome::TooLarge:
         break;
     }
 }
@@ -240,6 +254,7 @@ std::string OutcomeWord(const engine::GlyphReport& report, bool dryRun)
     case engine::GlyphOutcome::Lacking: return "lacking from the face";
     case engine::GlyphOutcome::NoName: return "no file name";
     case engine::GlyphOutcome::OutOfMemory: return "failed: not enough memory";
+    case engine::GlyphOutcome::TooLarge: return "too large for the atlas";
     case engine::GlyphOutcome::Failed:
     case engine::GlyphOutcome::FolderMissing: return "failed: " + report.error.message();
     }
@@ -289,6 +304,8 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
             folderMade = true;
         }
     }
+    if (const std::string folder = ExtractFileDir(config.sheet); !folder.empty() && !DirectoryExists(folder))
+        return usage("the folder of the sheet \"" + config.sheet + "\" does not exist. Create it, or choose another.");
     const std::optional<std::string> face = FaceOf(config.face, config.faceIndex, problem);
     if (!face)
         return usage(problem);
@@ -327,8 +344,8 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     engine::ExportSettings settings;
     settings.findMissing = true;
     settings.skipMissing = config.skipMissing;
-    settings.measureAdvance
-        = manifest != nullptr || std::find(config.formats.begin(), config.formats.end(), "c") != config.formats.end();
+    settings.measureAdvance = manifest != nullptr || std::find(config.formats.begin(), config.formats.end(), "c") != config.formats.end()
+        || !config.atlas.empty();
     settings.crop = config.crop == "advance" ? engine::CropMode::Advance
                     : config.crop == "cell"  ? engine::CropMode::Cell
                                              : engine::CropMode::Ink;
@@ -343,13 +360,14 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
             return usage(problem + ".");
         settings.cellWidth = *widest;
     }
-    const std::unique_ptr<engine::OutputList> outputs = MakeOutputs(config);
+    const std::unique_ptr<engine::OutputList> outputs = MakeOutputs(config, dc);
 
     // Each Character is exported when it is first met, in the order and with the bytes
     // that collecting them all first would give.
     Counts counts;
     bool folderGone = false;
     std::vector<std::string> withoutFile; // the first few Characters that got no file, and why
+    bool tooLarge = false;
     ProgressMeter meter(err, progress && !config.quiet);
     const auto warn = [&meter](const std::string& text) { meter.Message(text); };
     const auto tick = [&] { meter.Update(counts.glyphs, feed->Done()); };
@@ -404,17 +422,27 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
                           + "\" no longer exists; stopped after " + std::to_string(counts.written) + " files\n");
             break;
         }
+        if (anyFile(engine::GlyphOutcome::TooLarge)) {
+            // No atlas can be made of these pages: nothing more is drawn for it.
+            tooLarge = true;
+            const SIZE needs = engine::AtlasRectangle(*report.crop, config.padding);
+            const std::string size = std::to_string(needs.cx) + "x" + std::to_string(needs.cy);
+            meter.Message("inkcast-export: the glyph of " + shown + " (" + CodePointText(shown) + ") needs " + size
+                          + " pixels on the atlas with its padding, more than a page of " + config.pageSize
+                          + ": give a --page-size of at least " + size + "\n");
+            break;
+        }
         meter.Update(counts.glyphs, feed->Done());
     }
     // A file that gathers every glyph is written only after a whole export: a stop leaves
     // the file of its name as it was.
-    if (!folderGone && StopSignal() == 0) {
+    if (!folderGone && !tooLarge && StopSignal() == 0) {
         for (const engine::OutputResult& result : outputs->Finish())
             Tally(result, "", "", config, counts, meter, out);
     }
     meter.Finish();
 
-    int status = counts.failed > 0 ? kExitWriteFailed : kExitOk;
+    int status = tooLarge ? kExitUsage : counts.failed > 0 ? kExitWriteFailed : kExitOk;
     if (!feed->Problem().empty() && StopSignal() == 0) {
         Say(err, "inkcast-export: " + feed->Problem() + "\n");
         status = kExitUsage;

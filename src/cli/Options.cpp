@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <iostream>
 
 namespace cli {
@@ -28,6 +29,41 @@ std::vector<std::string> Distinct(const std::vector<std::string>& formats)
     return distinct;
 }
 
+/// The largest side of an atlas page.
+constexpr int kMaxPageSide = 8192;
+
+/// Reads --page-size WxH into the config.
+void ReadPageSize(Config& c)
+{
+    const std::string& text = c.pageSize;
+    const char* end = text.data() + text.size();
+    int width = 0, height = 0;
+    const auto [x, widthError] = std::from_chars(text.data(), end, width);
+    const bool read = widthError == std::errc() && x != end && *x == 'x'
+        && std::from_chars(x + 1, end, height) == std::from_chars_result{end, std::errc()};
+    if (!read || width < 1 || height < 1 || width > kMaxPageSide || height > kMaxPageSide)
+        throw CLI::ValidationError("--page-size", "\"" + text + "\" is not WxH, each side 1 to " + std::to_string(kMaxPageSide)
+                                                      + " pixels, such as 512x512");
+    c.pageWidth = width;
+    c.pageHeight = height;
+}
+
+/// Refuses the atlas's options without an atlas, and an atlas name that is not a file name.
+void CheckAtlasOptions(const Config& c, const CLI::App& app)
+{
+    if (c.atlas.empty()) {
+        for (const char* option : {"--page-size", "--padding", "--spacing", "--kerning", "--atlas-format"}) {
+            if (app.count(option) > 0)
+                throw CLI::ValidationError(option, "it describes the atlas, which needs --atlas NAME");
+        }
+        return;
+    }
+    if (c.atlas == "." || c.atlas == ".." || c.atlas.find_first_of("/\"") != std::string::npos)
+        throw CLI::ValidationError("--atlas", "\"" + c.atlas
+                                                  + "\" cannot name the atlas's files in the output folder: give a name "
+                                                    "without \"/\" or a quote");
+}
+
 /// Refuses the options that ask for what the formats do not make, or cannot make.
 void CheckOutputOptions(const Config& c, const CLI::App& app)
 {
@@ -45,7 +81,8 @@ void CheckOutputOptions(const Config& c, const CLI::App& app)
     if (app.count("--cell-width") > 0 && c.crop != "cell")
         throw CLI::ValidationError("--cell-width", "it sets the width of --crop cell; add --crop cell");
     if (app.count("--threshold") > 0
-        && std::none_of(c.formats.begin(), c.formats.end(), [&](const std::string& f) { return BitsFor(c, f) == 1; }))
+        && std::none_of(c.formats.begin(), c.formats.end(), [&](const std::string& f) { return BitsFor(c, f) == 1; })
+        && (c.atlas.empty() || BitsFor(c, "png") != 1))
         throw CLI::ValidationError("--threshold", "it decides the ink of 1-bit pixels, and no output here is 1-bit; add --bits 1");
 }
 
@@ -98,7 +135,8 @@ ParseResult ParseCommandLine(int argc, char** argv)
     CLI::App app {"Turns the characters of a font into bitmap files: one uncompressed 24-bit BMP per\n"
                   "distinct character of LIST, cropped to its ink columns over the full cell height\n"
                   "and named after the character (あ.bmp, AA.bmp for A, colon.bmp for :); or, as\n"
-                  "asked, 1- or 8-bit BMP, PNG, C source, and boxes of the advance or a fixed cell.",
+                  "asked, 1- or 8-bit BMP, PNG, C source, and boxes of the advance or a fixed cell;\n"
+                  "and a texture atlas with its BMFont descriptor, and a contact sheet.",
                   "inkcast-export"};
     app.add_option("LIST", c.list,
                    "the character list: a text file, pipe or device, - for standard input;\n"
@@ -177,7 +215,8 @@ ParseResult ParseCommandLine(int argc, char** argv)
     app.add_option("--bits", c.bits,
                    "bits a pixel: bmp 24 (the colours as drawn; the default), 8 (256 greys) or\n"
                    "1 (white and black); png 24 (opaque RGB), 8 (black, the ink as alpha over\n"
-                   "transparent; the default) or 1 (grey); c 8 (the ink, 0 to 255) or 1 (the default)")
+                   "transparent; the default) or 1 (grey), and so the atlas's pages; c 8 (the ink, 0 to 255)\n"
+                   "or 1 (the default)")
         ->check(CLI::IsMember({1, 8, 24}));
     app.add_option("--threshold", c.threshold, "1-bit pixels are ink where their grey (0 black to 255 white) is below this")
         ->check(CLI::Range(0, 255))
@@ -213,6 +252,29 @@ ParseResult ParseCommandLine(int argc, char** argv)
                    "as page-addressed displays take them)")
         ->check(CLI::IsMember({"rows", "columns"}))
         ->capture_default_str();
+    app.add_option("--atlas", c.atlas,
+                   "pack the glyphs onto PNG pages NAME_0.png, NAME_1.png... in the output folder,\n"
+                   "described for game engines in NAME.fnt (AngelCode BMFont); with it, no file a\n"
+                   "character unless --format asks for them")
+        ->option_text("NAME");
+    app.add_option("--page-size", c.pageSize, "the atlas's pages, width x height, each 1 to 8192")
+        ->option_text("WxH=512x512");
+    app.add_option("--padding", c.padding, "background pixels around each glyph on the atlas (its offsets move with them)")
+        ->check(CLI::Range(0, 1000))
+        ->capture_default_str();
+    app.add_option("--spacing", c.spacing, "pixels between two glyphs on the atlas")
+        ->check(CLI::Range(0, 1000))
+        ->capture_default_str();
+    app.add_flag("--kerning", c.kerning, "add to the atlas's descriptor the kerning pairs that the face has among the glyphs");
+    app.add_option("--atlas-format", c.atlasFormat,
+                   "the atlas's descriptor: txt (BMFont text, NAME.fnt), xml (BMFont XML, NAME.fnt)\n"
+                   "or json (NAME.json, the fields of the text form)")
+        ->check(CLI::IsMember({"txt", "xml", "json"}))
+        ->capture_default_str();
+    app.add_option("--sheet", c.sheet,
+                   "also draw every glyph on a grid, with its character and code point, in the PNG\n"
+                   "file FILE.png (then FILE_1.png... past 4096 pixels), to look a whole export over")
+        ->option_text("FILE.png");
     app.add_flag("--list-fonts", c.listFonts, "print the faces that can be used, one a line, and exit");
     app.add_flag("-q,--quiet", c.quiet, "no progress and no summary");
     app.set_version_flag("--version", std::string("inkcast-export ") + kVersion);
@@ -221,7 +283,7 @@ ParseResult ParseCommandLine(int argc, char** argv)
                "  1  some files could not be written (each is named on standard error)\n"
                "  2  bad usage or input: the list cannot be read or is not valid in its\n"
                "     encoding, the output folder does not exist, an option is unknown or out of\n"
-               "     range\n"
+               "     range, a glyph is larger than a page of the atlas\n"
                "  128+N  stopped by signal N (130: Ctrl-C) between two files; every file\n"
                "     written is whole");
     try {
@@ -237,7 +299,12 @@ ParseResult ParseCommandLine(int argc, char** argv)
         if (!c.listFonts && c.list.empty() && c.named.empty())
             throw CLI::ValidationError("LIST", "name the characters: a LIST, --chars or --charset");
         c.sizeTenths = *SizeTenths(sizeText);
+        // The atlas takes the place of the files of each character, unless they are asked for.
+        if (!c.atlas.empty() && app.count("--format") == 0)
+            c.formats.clear();
         c.formats = Distinct(c.formats);
+        CheckAtlasOptions(c, app);
+        ReadPageSize(c);
         CheckOutputOptions(c, app);
         if (c.render == "desktop" && c.antialias != "auto")
             throw CLI::ValidationError(antialias->get_name(),

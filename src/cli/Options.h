@@ -50,6 +50,15 @@ struct Config {
     int cellWidth = 0;          ///< with crop cell: its width; 0: the widest advance
     std::string names = "char"; ///< char (after the character) or codepoint (U+6F22)
     std::string surface;        ///< WxH, or auto; empty: the window's 320 × 240
+    std::string atlas;          ///< the atlas's files NAME_0.png... and NAME.fnt; empty: no atlas
+    std::string pageSize = "512x512"; ///< the atlas's pages, WxH
+    int pageWidth = 512;        ///< pageSize's width
+    int pageHeight = 512;       ///< pageSize's height
+    int padding = 0;            ///< background pixels around each glyph on the atlas
+    int spacing = 1;            ///< pixels between two glyphs on the atlas
+    bool kerning = false;       ///< the kerning pairs in the atlas's descriptor
+    std::string atlasFormat = "txt"; ///< the descriptor: txt, xml or json
+    std::string sheet;          ///< the contact sheet's first page; empty: no sheet
     bool listFonts = false;
     bool quiet = false;
 };
@@ -62,7 +71,7 @@ std::optional<int> SizeTenths(const std::string& text);
 std::optional<std::pair<int, int>> SurfaceSize(const std::string& text);
 
 /// The bits a pixel of `format`'s files: the --bits asked for, else the format's own
-/// (bmp 24, png 8, c 1).
+/// (bmp 24, png 8, c 1). The atlas's pages are PNG files.
 int BitsFor(const Config& config, const std::string& format);
 
 /// The parsed command line, or the status to exit with at once (help and version

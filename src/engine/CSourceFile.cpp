@@ -185,9 +185,8 @@ CSourceFile::CSourceFile(std::string folderText, std::string listFileName, CSour
 
 std::vector<OutputResult> CSourceFile::Take(const DrawnGlyph& glyph)
 {
-    std::optional<std::string> text = AnsiToUtf8(glyph.character);
-    const std::vector<char32_t> codePoints = text ? CodePoints(*text) : std::vector<char32_t>();
-    if (codePoints.empty())
+    const std::optional<char32_t> codePoint = CodePointOf(glyph.character);
+    if (!codePoint)
         return {{GlyphOutcome::NoName, {}, {}}};
     if (dryRun_)
         return {{GlyphOutcome::Gathered, path_, {}}};
@@ -198,7 +197,7 @@ std::vector<OutputResult> CSourceFile::Take(const DrawnGlyph& glyph)
         cellHeight_ = glyph.crop.height;
         ascent_ = glyph.metrics.tmAscent;
     }
-    glyphs_.push_back(CGlyph{codePoints.front(), std::move(*text), glyph.crop.width, glyph.crop.height,
+    glyphs_.push_back(CGlyph{*codePoint, Utf8Of(*codePoint), glyph.crop.width, glyph.crop.height,
                              glyph.crop.left - glyph.penX, glyph.advance, std::move(*bitmap)});
     return {{GlyphOutcome::Gathered, path_, {}}};
 }

@@ -1,5 +1,7 @@
 #include "GlyphOutput.h"
 
+#include "CodePage.h"
+
 #include <filesystem>
 
 namespace engine {
@@ -24,6 +26,15 @@ OutputResult WriteResult(std::string path, std::error_code error)
         return {GlyphOutcome::Written, std::move(path), {}};
     const GlyphOutcome outcome = FolderGone(path, error) ? GlyphOutcome::FolderMissing : GlyphOutcome::Failed;
     return {outcome, std::move(path), error};
+}
+
+std::optional<char32_t> CodePointOf(std::string_view character)
+{
+    const std::optional<std::string> text = AnsiToUtf8(character);
+    const std::vector<char32_t> codePoints = text ? CodePoints(*text) : std::vector<char32_t>();
+    if (codePoints.empty())
+        return std::nullopt;
+    return codePoints.front();
 }
 
 void OutputList::Add(std::unique_ptr<GlyphOutput> output)

@@ -12,6 +12,7 @@
 #include "InkScan.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -48,6 +49,7 @@ enum class GlyphOutcome {
     OutOfMemory,   ///< the bytes of its file could not be had
     Failed,        ///< its file could not be written
     FolderMissing, ///< its file could not be written because its folder is gone
+    TooLarge,      ///< it is larger than the file gathering it can hold (a page of the atlas)
 };
 
 /// What became of one file.
@@ -63,6 +65,10 @@ struct OutputResult {
 /// `error`: Written, or FolderMissing when the folder it was to go into is gone, else
 /// Failed.
 OutputResult WriteResult(std::string path, std::error_code error);
+
+/// CodePointOf: the Unicode code point of `character` (ANSI bytes), which outputs that
+/// describe glyphs by code point use; nothing when its bytes do not convert.
+std::optional<char32_t> CodePointOf(std::string_view character);
 
 /// An output of the export.
 class GlyphOutput {

@@ -1,6 +1,7 @@
 #include "GlyphPixels.h"
 
 #include <algorithm>
+#include <new>
 
 namespace engine {
 
@@ -101,6 +102,36 @@ void FillRaster(const PixelView& pixels, const GlyphCrop& crop, COLORREF backCol
         });
         break;
     }
+    }
+}
+
+COLORREF KeptPixels::At(int x, int y) const
+{
+    const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+    if (!colour)
+        return RGB(samples[i], samples[i], samples[i]);
+    return RGB(samples[3 * i], samples[3 * i + 1], samples[3 * i + 2]);
+}
+
+std::optional<KeptPixels> KeepPixels(const PixelView& pixels, const GlyphCrop& crop, COLORREF backColor, bool colour)
+{
+    KeptPixels kept{crop.width, crop.height, colour, {}};
+    const RasterLayout layout{colour ? Sample::Rgb : Sample::Grey};
+    try {
+        kept.samples.resize(RasterRowBytes(crop.width, layout) * static_cast<std::size_t>(crop.height));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    FillRaster(pixels, crop, backColor, layout, kept.samples);
+    return kept;
+}
+
+void PutPixels(const KeptPixels& kept, COLORREF* page, std::ptrdiff_t stride, int x, int y)
+{
+    for (int r = 0; r < kept.height; ++r) {
+        COLORREF* row = page + (y + r) * stride + x;
+        for (int k = 0; k < kept.width; ++k)
+            row[k] = kept.At(k, r);
     }
 }
 

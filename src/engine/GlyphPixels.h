@@ -12,7 +12,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace engine {
 
@@ -57,5 +59,26 @@ std::size_t RasterRowBytes(int width, const RasterLayout& layout);
 /// crop's height bytes; every byte is written, padding as zero.
 void FillRaster(const PixelView& pixels, const GlyphCrop& crop, COLORREF backColor, const RasterLayout& layout,
                 std::span<std::uint8_t> out);
+
+/// A glyph's pixels kept after the surface has moved on, by an output that gathers
+/// glyphs: its greys (a byte a pixel), or its colours (3 bytes: red, green, blue), rows
+/// top-down. A grey g stands for the colour of red, green and blue g, whose grey is g.
+struct KeptPixels {
+    int width = 0;
+    int height = 0;
+    bool colour = false;
+    std::vector<std::uint8_t> samples;
+
+    /// The pixel at (x, y), inside the kept crop, as 0x00BBGGRR.
+    COLORREF At(int x, int y) const;
+};
+
+/// KeepPixels: the pixels of `crop`, read from `pixels` (CLR_INVALID as `backColor`), as
+/// greys or, with `colour`, as colours. Nothing when the memory cannot be had.
+std::optional<KeptPixels> KeepPixels(const PixelView& pixels, const GlyphCrop& crop, COLORREF backColor, bool colour);
+
+/// PutPixels: copies `kept` into the 32-bit pixels at `page` (0x00BBGGRR, rows `stride`
+/// pixels apart), its top-left corner at (x, y); the caller makes sure it fits.
+void PutPixels(const KeptPixels& kept, COLORREF* page, std::ptrdiff_t stride, int x, int y);
 
 } // namespace engine

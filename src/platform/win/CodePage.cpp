@@ -230,6 +230,13 @@ std::string Utf8Of(char32_t cp)
     return out;
 }
 
+std::u16string Utf16Of(char32_t cp)
+{
+    if (cp < 0x10000)
+        return std::u16string(1, static_cast<char16_t>(cp));
+    return {static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)), static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF))};
+}
+
 std::optional<std::string> ConvertToUtf8(std::string_view bytes, const char* fromEncoding)
 {
     return Convert(bytes, "UTF-8", fromEncoding);

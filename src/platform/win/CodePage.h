@@ -43,6 +43,9 @@ std::vector<char32_t> CodePoints(std::string_view utf8);
 /// The UTF-8 form of a code point.
 std::string Utf8Of(char32_t codePoint);
 
+/// The UTF-16 form of a code point: one code unit, or a surrogate pair beyond U+FFFF.
+std::u16string Utf16Of(char32_t codePoint);
+
 /// Converts text in any encoding iconv knows to UTF-8; nothing when it is not valid there.
 std::optional<std::string> ConvertToUtf8(std::string_view bytes, const char* fromEncoding);
 

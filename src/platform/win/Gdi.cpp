@@ -676,6 +676,22 @@ BOOL GetTextExtentPoint32W(HDC dc, const WCHAR* text, int count, SIZE* size)
     return TRUE;
 }
 
+std::vector<KERNINGPAIR> GetKerningPairsAmongW(HDC dc, const WCHAR* characters, int count)
+{
+    const auto found = FontAndCharacters(dc, characters, count);
+    if (!found)
+        return {};
+    std::vector<char32_t> upright;
+    for (const TextCharacter& c : found->second) {
+        if (!c.sideways && c.codePoint <= 0xFFFF)
+            upright.push_back(c.codePoint);
+    }
+    std::vector<KERNINGPAIR> pairs;
+    for (const KerningPair& pair : found->first->KerningPairs(upright))
+        pairs.push_back(KERNINGPAIR{static_cast<WORD>(pair.first), static_cast<WORD>(pair.second), pair.amount});
+    return pairs;
+}
+
 BOOL TextOutA(HDC dc, int x, int y, const char* text, int count)
 {
     const auto found = FontAndCharacters(dc, text, count);

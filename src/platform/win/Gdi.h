@@ -13,6 +13,8 @@
 
 #include "WinTypes.h"
 
+#include <vector>
+
 struct HDC__;
 struct HBITMAP__;
 struct HBRUSH__;
@@ -270,6 +272,25 @@ DWORD GetGlyphIndicesA(HDC dc, const char* text, int count, WORD* indices, DWORD
 /// GetTextExtentPoint32A: how far TextOutA moves the pen over `count` ANSI bytes (cx)
 /// and the font's cell height (cy). FALSE as TextOutA fails.
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size);
+
+/// KERNINGPAIR: how far kerning moves the pen between two characters, in pixels.
+struct KERNINGPAIR {
+    WORD wFirst;
+    WORD wSecond;
+    /// Added to the first character's advance: negative brings the two closer.
+    int iKernAmount;
+};
+
+/// GetKerningPairsAmongW, this layer's own narrowing of GetKerningPairsW: the kerning
+/// pairs of the font selected into `dc` between two of the `count` UTF-16 code units of
+/// `characters`, ordered by first, then second character, the amounts in pixels at the
+/// font's size as GDI gives them. The pairs are those of the face's GPOS kerning, else of
+/// its kern table; a pair that moves the pen by less than half a pixel is left out, and
+/// so are characters beyond U+FFFF and, in a face whose name begins with "@", the
+/// characters drawn turned. Asking about the characters wanted spares spelling out every
+/// pair that a face's classes of glyphs kern. Empty when the font cannot be realised or
+/// the text is not valid UTF-16.
+std::vector<KERNINGPAIR> GetKerningPairsAmongW(HDC dc, const WCHAR* characters, int count);
 
 /// GetTextExtentPoint32W: GetTextExtentPoint32A for `count` UTF-16 code units.
 BOOL GetTextExtentPoint32W(HDC dc, const WCHAR* text, int count, SIZE* size);

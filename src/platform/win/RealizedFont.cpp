@@ -15,12 +15,14 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 #include <hb-ft.h>
+#include <hb-ot.h>
 #include <hb.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -223,12 +225,123 @@ Smoothing SmoothingOf(BYTE quality)
     }
 }
 
+/// Shapes `text` anew in `buffer` with `font`, in `direction` and `language`, with
+/// `features`; the count of glyphs it gives.
+unsigned Shape(hb_font_t* font, hb_buffer_t* buffer, std::span<const hb_codepoint_t> text, hb_direction_t direction, hb_language_t language,
+               std::span<const hb_feature_t> features)
+{
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_codepoints(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+    hb_buffer_set_direction(buffer, direction);
+    hb_buffer_set_language(buffer, language);
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(font, buffer, features.data(), static_cast<unsigned>(features.size()));
+    return hb_buffer_get_length(buffer);
+}
+
+/// Adds to `glyphs` every glyph that a pair of the face's kern table names. False when
+/// a subtable's pairs cannot be listed (a format other than 0), so that any glyph may be
+/// kerned. The table is OpenType's (version 0) or Apple's (version 1.0).
+bool AddKernTableGlyphs(hb_face_t* face, hb_set_t* glyphs)
+{
+    hb_blob_t* blob = hb_face_reference_table(face, HB_TAG('k', 'e', 'r', 'n'));
+    unsigned length = 0;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(hb_blob_get_data(blob, &length));
+    // Big-endian fields; those beyond the table's end read as 0.
+    const auto u16 = [&](std::size_t at) -> std::uint32_t { return at + 2 <= length ? (data[at] << 8u) | data[at + 1] : 0u; };
+    const auto u32 = [&](std::size_t at) -> std::uint32_t { return (u16(at) << 16u) | u16(at + 2); };
+    bool listed = true;
+    if (length >= 4) {
+        const bool apple = u16(0) == 1;
+        const std::uint32_t tables = apple ? u32(4) : u16(2);
+        const std::size_t header = apple ? 8 : 6;
+        std::size_t at = apple ? 8 : 4;
+        for (std::uint32_t t = 0; t < tables && at + header <= length; ++t) {
+            const std::uint32_t coverage = u16(at + 4);
+            const std::uint32_t format = apple ? coverage & 0xFF : coverage >> 8;
+            std::size_t size = apple ? u32(at) : u16(at + 2);
+            if (format == 0) {
+                // Format 0: a count and three search fields, then (left, right, value) pairs.
+                // The count decides the size: an OpenType subtable's 16-bit length overflows
+                // in large tables.
+                const std::uint32_t pairs = u16(at + header);
+                for (std::uint32_t i = 0; i < pairs; ++i) {
+                    const std::size_t pair = at + header + 8 + 6 * static_cast<std::size_t>(i);
+                    if (pair + 6 > length)
+                        break;
+                    hb_set_add(glyphs, u16(pair));
+                    hb_set_add(glyphs, u16(pair + 2));
+                }
+                size = header + 8 + 6 * static_cast<std::size_t>(pairs);
+            } else {
+                listed = false;
+            }
+            if (size == 0)
+                break;
+            at += size;
+        }
+    }
+    hb_blob_destroy(blob);
+    return listed;
+}
+
+/// Adds to `glyphs` every glyph that the face's kerning may move: those of the lookups of
+/// its GPOS kern feature, or, when it has none, those of its kern table, which is what
+/// shaping applies then. False when any glyph may be kerned.
+bool AddKernedGlyphs(hb_face_t* face, hb_set_t* glyphs)
+{
+    static const hb_tag_t kern[] = {HB_TAG('k', 'e', 'r', 'n'), HB_TAG_NONE};
+    hb_set_t* lookups = hb_set_create();
+    hb_ot_layout_collect_lookups(face, HB_OT_TAG_GPOS, nullptr, nullptr, kern, lookups);
+    bool listed = true;
+    if (hb_set_is_empty(lookups)) {
+        listed = AddKernTableGlyphs(face, glyphs);
+    } else {
+        for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups, &lookup);)
+            hb_ot_layout_lookup_collect_glyphs(face, HB_OT_TAG_GPOS, lookup, glyphs, glyphs, glyphs, glyphs);
+    }
+    hb_set_destroy(lookups);
+    return listed;
+}
+
+/// A character and the glyph that draws it upright.
+struct NominalGlyph {
+    char32_t codePoint;
+    hb_codepoint_t glyph;
+};
+
+/// How far, in font units, the pen moves from where `first` is drawn to where `second`
+/// is, the two shaped together left to right with kerning on or off and without the
+/// substitutions that plain drawing does not make. Nothing when shaping gives other
+/// glyphs than the two.
+std::optional<hb_position_t> PenDistance(hb_font_t* font, hb_buffer_t* buffer, hb_language_t language, const NominalGlyph& first,
+                                         const NominalGlyph& second, bool kerning)
+{
+    const hb_feature_t features[] = {
+        {HB_TAG('k', 'e', 'r', 'n'), kerning ? 1u : 0u, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('c', 'c', 'm', 'p'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('l', 'o', 'c', 'l'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('c', 'a', 'l', 't'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    };
+    const hb_codepoint_t text[2] = {first.codePoint, second.codePoint};
+    const unsigned count = Shape(font, buffer, text, HB_DIRECTION_LTR, language, features);
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, nullptr);
+    const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, nullptr);
+    if (count != 2 || info[0].codepoint != first.glyph || info[1].codepoint != second.glyph)
+        return std::nullopt;
+    return position[0].x_advance + position[1].x_offset - position[0].x_offset;
+}
+
 } // namespace
 
 struct RealizedFont::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     hb_font_t* layout = nullptr;
+    /// The face in font units, for measuring its kerning; made on first use.
+    hb_font_t* units = nullptr;
     hb_language_t language = HB_LANGUAGE_INVALID;
     RenderSettings settings;
     bool vertical = false;
@@ -240,6 +353,8 @@ struct RealizedFont::Impl {
     {
         if (layout != nullptr)
             hb_font_destroy(layout);
+        if (units != nullptr)
+            hb_font_destroy(units);
         if (face != nullptr)
             FT_Done_Face(face);
         if (library != nullptr)
@@ -350,12 +465,47 @@ struct RealizedFont::Impl {
     }
 
     /// Prepares the shaping that finds vertical alternates.
-    void PrepareVerticalForms(const char* language)
+    void PrepareVerticalForms()
     {
         hb_face_t* tables = hb_ft_face_create_referenced(face);
         layout = hb_font_create(tables);
         hb_face_destroy(tables); // the font holds its own reference
-        this->language = hb_language_from_string(language != nullptr ? language : "und", -1);
+    }
+
+    /// The kerning pairs among `codePoints`; see RealizedFont::KerningPairs.
+    std::vector<KerningPair> KerningPairs(const std::vector<char32_t>& codePoints)
+    {
+        if (units == nullptr) {
+            hb_face_t* tables = hb_ft_face_create_referenced(face);
+            units = hb_font_create(tables); // scaled to the em square: font units
+            hb_face_destroy(tables);
+        }
+        hb_set_t* kerned = hb_set_create();
+        const bool listed = AddKernedGlyphs(hb_font_get_face(units), kerned);
+        std::vector<NominalGlyph> glyphs;
+        for (const char32_t codePoint : codePoints) {
+            hb_codepoint_t glyph = 0;
+            if (hb_font_get_nominal_glyph(units, codePoint, &glyph) && (!listed || hb_set_has(kerned, glyph)))
+                glyphs.push_back(NominalGlyph{codePoint, glyph});
+        }
+        hb_set_destroy(kerned);
+        std::sort(glyphs.begin(), glyphs.end(), [](const NominalGlyph& a, const NominalGlyph& b) { return a.codePoint < b.codePoint; });
+        glyphs.erase(std::unique(glyphs.begin(), glyphs.end(), [](const NominalGlyph& a, const NominalGlyph& b) { return a.codePoint == b.codePoint; }),
+                     glyphs.end());
+        std::vector<KerningPair> pairs;
+        hb_buffer_t* buffer = hb_buffer_create();
+        for (const NominalGlyph& first : glyphs) {
+            for (const NominalGlyph& second : glyphs) {
+                const std::optional<hb_position_t> kerned = PenDistance(units, buffer, language, first, second, true);
+                const std::optional<hb_position_t> plain = kerned ? PenDistance(units, buffer, language, first, second, false) : std::nullopt;
+                if (!plain)
+                    continue;
+                if (const int amount = Scale(*kerned - *plain); amount != 0)
+                    pairs.push_back(KerningPair{first.codePoint, second.codePoint, amount});
+            }
+        }
+        hb_buffer_destroy(buffer);
+        return pairs;
     }
 
     /// The glyph that vertical text shows for `codePoint`: shaped top to bottom with the
@@ -372,14 +522,9 @@ struct RealizedFont::Impl {
             {HB_TAG('r', 'c', 'l', 't'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
         };
         hb_buffer_t* buffer = hb_buffer_create();
-        const hb_codepoint_t character = codePoint;
-        hb_buffer_add_codepoints(buffer, &character, 1, 0, 1);
-        hb_buffer_set_direction(buffer, HB_DIRECTION_TTB);
-        hb_buffer_set_language(buffer, language);
-        hb_buffer_guess_segment_properties(buffer);
-        hb_shape(layout, buffer, features, sizeof features / sizeof features[0]);
-        unsigned count = 0;
-        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_codepoint_t character[1] = {codePoint};
+        const unsigned count = Shape(layout, buffer, character, HB_DIRECTION_TTB, language, features);
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, nullptr);
         std::optional<FT_UInt> glyph;
         if (count == 1)
             glyph = info[0].codepoint;
@@ -425,8 +570,10 @@ std::unique_ptr<RealizedFont> RealizedFont::Realize(const FontRequest& request)
     if (!PinRasteriser(impl->library, impl->settings) || FT_Set_Pixel_Sizes(impl->face, 0, static_cast<FT_UInt>(impl->emHeight)) != 0)
         return nullptr;
     impl->Measure();
+    const char* language = LanguageOfCharset(request.charset);
+    impl->language = hb_language_from_string(language != nullptr ? language : "und", -1);
     if (impl->vertical)
-        impl->PrepareVerticalForms(LanguageOfCharset(request.charset));
+        impl->PrepareVerticalForms();
     return std::unique_ptr<RealizedFont>(new RealizedFont(std::move(impl)));
 }
 
@@ -448,6 +595,11 @@ std::optional<int> RealizedFont::CellWidth(char32_t codePoint, bool sideways)
     if (!impl_->Load(impl_->GlyphFor(codePoint, false), impl_->settings.loadFlags))
         return std::nullopt;
     return impl_->Advance();
+}
+
+std::vector<KerningPair> RealizedFont::KerningPairs(const std::vector<char32_t>& codePoints)
+{
+    return impl_->KerningPairs(codePoints);
 }
 
 bool RealizedFont::Render(char32_t codePoint, bool sideways, GlyphImage& image)

@@ -62,6 +62,14 @@ struct GlyphImage {
     std::vector<std::uint8_t> coverage;
 };
 
+/// How kerning moves the pen between two characters drawn one after the other.
+struct KerningPair {
+    char32_t first;
+    char32_t second;
+    /// Pixels added to the first character's advance (negative: closer together).
+    int amount;
+};
+
 /// A realised font: one face at one size with its rendering settings.
 class RealizedFont {
 public:
@@ -93,6 +101,12 @@ public:
     /// degrees counter-clockwise, so the cell becomes the cell height wide and the
     /// advance high. False when FreeType fails on the glyph.
     bool Render(char32_t codePoint, bool sideways, GlyphImage& image);
+
+    /// The kerning pairs among `codePoints` (drawn upright), ordered by first then second
+    /// character: the pairs that the face's GPOS kerning (its kern feature), or else its
+    /// kern table, moves by at least half a pixel at the em height, the amount rounded to
+    /// whole pixels. Only the glyphs that the face's kerning names are tried in pairs.
+    std::vector<KerningPair> KerningPairs(const std::vector<char32_t>& codePoints);
 
 private:
     struct Impl;

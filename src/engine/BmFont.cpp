@@ -1,0 +1,229 @@
+#include "BmFont.h"
+
+#include <cstdio>
+#include <variant>
+
+namespace engine {
+
+namespace {
+
+/// A field's value: a number, a text, or numbers written together ("1,1" in text and
+/// XML, [1, 1] in JSON).
+using Value = std::variant<long long, std::string, std::vector<int>>;
+
+struct Field {
+    const char* key;
+    Value value;
+};
+
+/// One line of the text form, one element of XML, one object of JSON.
+using Record = std::vector<Field>;
+
+Record InfoRecord(const BmFontInfo& info)
+{
+    const int p = info.padding;
+    return {{"face", info.face},
+            {"size", info.size},
+            {"bold", info.bold ? 1 : 0},
+            {"italic", info.italic ? 1 : 0},
+            {"charset", std::string()},
+            {"unicode", 1},
+            {"stretchH", 100},
+            {"smooth", info.smooth ? 1 : 0},
+            {"aa", 1},
+            {"padding", std::vector<int>{p, p, p, p}}, // up, right, down, left
+            {"spacing", std::vector<int>{info.spacing, info.spacing}},
+            {"outline", 0}};
+}
+
+Record CommonRecord(const BmFont& font)
+{
+    // Readers take these four first, in this order.
+    return {{"lineHeight", font.common.lineHeight},
+            {"base", font.common.base},
+            {"scaleW", font.common.scaleW},
+            {"scaleH", font.common.scaleH},
+            {"pages", static_cast<long long>(font.pages.size())},
+            {"packed", 0}};
+}
+
+Record CharRecord(const BmFontChar& c)
+{
+    // Readers of the text form take the fields by their place: this order.
+    return {{"id", c.id},           {"x", c.x},         {"y", c.y},       {"width", c.width},
+            {"height", c.height},   {"xoffset", c.xoffset}, {"yoffset", c.yoffset}, {"xadvance", c.xadvance},
+            {"page", c.page},       {"chnl", 15}};
+}
+
+Record KerningRecord(const BmFontKerning& k)
+{
+    return {{"first", k.first}, {"second", k.second}, {"amount", k.amount}};
+}
+
+std::string Joined(const std::vector<int>& numbers, const char* separator)
+{
+    std::string out;
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        out += (i == 0 ? "" : separator) + std::to_string(numbers[i]);
+    return out;
+}
+
+std::string XmlEscaped(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string JsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04X", u);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+/// "tag key=value key=\"text\" key=1,1"
+std::string TextLine(const char* tag, const Record& record)
+{
+    std::string line = tag;
+    for (const Field& f : record) {
+        line += std::string(" ") + f.key + "=";
+        if (const auto* n = std::get_if<long long>(&f.value))
+            line += std::to_string(*n);
+        else if (const auto* s = std::get_if<std::string>(&f.value))
+            line += "\"" + *s + "\"";
+        else
+            line += Joined(std::get<std::vector<int>>(f.value), ",");
+    }
+    return line + "\n";
+}
+
+/// "<tag key=\"value\" .../>"
+std::string XmlElement(const std::string& indent, const char* tag, const Record& record)
+{
+    std::string element = indent + "<" + tag;
+    for (const Field& f : record) {
+        element += std::string(" ") + f.key + "=\"";
+        if (const auto* n = std::get_if<long long>(&f.value))
+            element += std::to_string(*n);
+        else if (const auto* s = std::get_if<std::string>(&f.value))
+            element += XmlEscaped(*s);
+        else
+            element += Joined(std::get<std::vector<int>>(f.value), ",");
+        element += "\"";
+    }
+    return element + "/>\n";
+}
+
+/// "{"key": value, ...}"
+std::string JsonObject(const Record& record)
+{
+    std::string object = "{";
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        const Field& f = record[i];
+        object += (i == 0 ? "\"" : ", \"") + std::string(f.key) + "\": ";
+        if (const auto* n = std::get_if<long long>(&f.value))
+            object += std::to_string(*n);
+        else if (const auto* s = std::get_if<std::string>(&f.value))
+            object += JsonString(*s);
+        else
+            object += "[" + Joined(std::get<std::vector<int>>(f.value), ", ") + "]";
+    }
+    return object + "}";
+}
+
+std::string Text(const BmFont& font)
+{
+    std::string out = TextLine("info", InfoRecord(font.info)) + TextLine("common", CommonRecord(font));
+    for (std::size_t i = 0; i < font.pages.size(); ++i)
+        out += TextLine("page", {{"id", static_cast<long long>(i)}, {"file", font.pages[i]}});
+    out += TextLine("chars", {{"count", static_cast<long long>(font.chars.size())}});
+    for (const BmFontChar& c : font.chars)
+        out += TextLine("char", CharRecord(c));
+    if (font.kernings) {
+        out += TextLine("kernings", {{"count", static_cast<long long>(font.kernings->size())}});
+        for (const BmFontKerning& k : *font.kernings)
+            out += TextLine("kerning", KerningRecord(k));
+    }
+    return out;
+}
+
+std::string Xml(const BmFont& font)
+{
+    std::string out = "<?xml version=\"1.0\"?>\n<font>\n";
+    out += XmlElement("  ", "info", InfoRecord(font.info)) + XmlElement("  ", "common", CommonRecord(font));
+    out += "  <pages>\n";
+    for (std::size_t i = 0; i < font.pages.size(); ++i)
+        out += XmlElement("    ", "page", {{"id", static_cast<long long>(i)}, {"file", font.pages[i]}});
+    out += "  </pages>\n  <chars count=\"" + std::to_string(font.chars.size()) + "\">\n";
+    for (const BmFontChar& c : font.chars)
+        out += XmlElement("    ", "char", CharRecord(c));
+    out += "  </chars>\n";
+    if (font.kernings) {
+        out += "  <kernings count=\"" + std::to_string(font.kernings->size()) + "\">\n";
+        for (const BmFontKerning& k : *font.kernings)
+            out += XmlElement("    ", "kerning", KerningRecord(k));
+        out += "  </kernings>\n";
+    }
+    return out + "</font>\n";
+}
+
+/// "[\n    item,\n    item\n  ]", or "[]".
+template <class T, class Item>
+std::string JsonArray(const std::vector<T>& items, Item item)
+{
+    if (items.empty())
+        return "[]";
+    std::string out = "[\n";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        out += "    " + item(items[i]) + (i + 1 < items.size() ? ",\n" : "\n");
+    return out + "  ]";
+}
+
+std::string Json(const BmFont& font)
+{
+    std::string out = "{\n";
+    out += "  \"info\": " + JsonObject(InfoRecord(font.info)) + ",\n";
+    out += "  \"common\": " + JsonObject(CommonRecord(font)) + ",\n";
+    out += "  \"pages\": " + JsonArray(font.pages, JsonString) + ",\n";
+    out += "  \"chars\": " + JsonArray(font.chars, [](const BmFontChar& c) { return JsonObject(CharRecord(c)); }) + ",\n";
+    const std::vector<BmFontKerning> none;
+    out += "  \"kernings\": "
+        + JsonArray(font.kernings ? *font.kernings : none, [](const BmFontKerning& k) { return JsonObject(KerningRecord(k)); })
+        + "\n}\n";
+    return out;
+}
+
+} // namespace
+
+std::string BmFontText(const BmFont& font, BmFontForm form)
+{
+    switch (form) {
+    case BmFontForm::Text: return Text(font);
+    case BmFontForm::Xml: return Xml(font);
+    case BmFontForm::Json: return Json(font);
+    }
+    return {};
+}
+
+} // namespace engine

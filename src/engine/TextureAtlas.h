@@ -1,0 +1,105 @@
+#pragma once
+/// The texture atlas: every glyph of the export, the same box as its file, packed onto
+/// pages of one size (PNG files NAME_0.png, NAME_1.png...) by stb_rect_pack, and described
+/// in a BMFont descriptor (BmFont.h), NAME.fnt (NAME.json for JSON), that game engines
+/// load bitmap fonts from.
+///
+/// Glossary. Rectangle: the place of one glyph on a page, its box with the padding around
+/// it. Padding: background pixels around a box inside its rectangle, so that filtering
+/// never reaches a neighbour's ink. Spacing: pixels left between two rectangles.
+
+#include "BmFont.h"
+#include "Gdi.h"
+#include "GlyphOutput.h"
+#include "GlyphPixels.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// What the atlas is called and how it lays its glyphs out.
+struct AtlasOptions {
+    /// The files' names: NAME_0.png... and the descriptor. A file name, no folder.
+    std::string name;
+    /// Every page's size.
+    int pageWidth = 512;
+    int pageHeight = 512;
+    int padding = 0;
+    int spacing = 1;
+    /// The pages' pixels, as the PNG files of glyphs have them (BuildPngFile): 8 bits
+    /// grey with alpha, 24 opaque RGB, 1 grey.
+    PixelDepth depth{8, 128};
+    BmFontForm form = BmFontForm::Text;
+    /// The face as the descriptor names it.
+    std::string face;
+    /// With kerning pairs: the device context whose selected font drew the glyphs, asked
+    /// for its pairs (GetKerningPairsAmongW) when the export ends; null for none.
+    HDC kerningFont = nullptr;
+};
+
+/// A place on a page: which page, and the top-left corner of the rectangle.
+struct AtlasPlace {
+    int page = 0;
+    int x = 0;
+    int y = 0;
+};
+
+/// AtlasRectangle: the size of the rectangle that a glyph of the box `crop` needs.
+SIZE AtlasRectangle(const GlyphCrop& crop, int padding);
+
+/// PackAtlas: places the rectangles of `sizes` (each no larger than a page) on as few
+/// pages of `pageWidth` × `pageHeight` as stb_rect_pack manages, page after page, with
+/// `spacing` pixels between any two on a page (none needed at the page's edges). One
+/// place for each size, in their order. Nothing when the packer's memory cannot be had,
+/// or a size is larger than a page after all.
+std::optional<std::vector<AtlasPlace>> PackAtlas(const std::vector<SIZE>& sizes, int pageWidth, int pageHeight, int spacing);
+
+/// The descriptor file's name for `options`: NAME.fnt, or NAME.json for JSON.
+std::string AtlasDescriptorName(const AtlasOptions& options);
+
+/// The atlas as an output: gathers the glyphs, and when the export ends packs them and
+/// writes the pages, then the descriptor, each whole or not at all; the descriptor only
+/// when every page was written.
+class TextureAtlas : public GlyphOutput {
+public:
+    /// The files in the folder `folderText` names, or in the folder of `listFileName`
+    /// when it is empty. A dry run packs the glyphs, names the files and writes nothing.
+    TextureAtlas(std::string folderText, std::string listFileName, AtlasOptions options, bool dryRun);
+
+    /// Gathered; NoName for a Character without a code point; TooLarge for a glyph whose
+    /// rectangle (AtlasRectangle) is larger than a page.
+    std::vector<OutputResult> Take(const DrawnGlyph& glyph) override;
+    std::vector<OutputResult> Finish() override;
+
+private:
+    struct Glyph {
+        std::uint32_t codePoint;
+        GlyphCrop box;
+        int xOffset;
+        int advance;
+        KeptPixels pixels;
+    };
+
+    /// The PNG file of page `page`, the glyphs at `places`; nothing without the memory.
+    std::optional<std::vector<std::uint8_t>> PageFile(const std::vector<AtlasPlace>& places, int page) const;
+    /// The descriptor of the glyphs at `places` on `pageCount` pages.
+    BmFont Descriptor(const std::vector<AtlasPlace>& places, int pageCount) const;
+
+    std::string folder_;
+    AtlasOptions options_;
+    bool dryRun_;
+    std::vector<Glyph> glyphs_;
+    /// Of the first glyph: the cell's height, the ascent, the em height and the style.
+    int lineHeight_ = 0;
+    int base_ = 0;
+    int size_ = 0;
+    bool bold_ = false;
+    bool italic_ = false;
+    /// The surface's background, which the pages are filled with.
+    COLORREF back_ = RGB(255, 255, 255);
+};
+
+} // namespace engine

@@ -1,0 +1,567 @@
+// The texture atlas and the contact sheet: how they lay glyphs out, and inkcast-export's
+// atlas read back in each descriptor form by readers of the test's own, its pages by
+// libpng, compared with the PNG files and the manifest of the same glyphs.
+
+#include "ContactSheet.h"
+#include "ExportRun.h"
+#include "ImageFiles.h"
+#include "TextureAtlas.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <regex>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// A JSON value as the descriptor uses them: objects, arrays, strings and integers.
+struct Json {
+    enum class Kind { Number, String, Array, Object } kind = Kind::Number;
+    long long number = 0;
+    std::string text;
+    std::vector<Json> items;
+    std::vector<std::pair<std::string, Json>> members;
+
+    const Json& operator[](const std::string& key) const
+    {
+        for (const auto& [name, value] : members) {
+            if (name == key)
+                return value;
+        }
+        throw std::runtime_error("no member " + key);
+    }
+    bool Has(const std::string& key) const
+    {
+        return std::any_of(members.begin(), members.end(), [&](const auto& m) { return m.first == key; });
+    }
+};
+
+/// Reads strict JSON (of the kinds above); throws at the first thing that is not.
+class JsonReader {
+public:
+    explicit JsonReader(const std::string& text) : s_(text) {}
+
+    Json Document()
+    {
+        Json value = Value();
+        Space();
+        if (i_ != s_.size())
+            Fail("text after the value");
+        return value;
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& what) const { throw std::runtime_error(what + " at " + std::to_string(i_)); }
+    void Space()
+    {
+        while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_])))
+            ++i_;
+    }
+    void Expect(char c)
+    {
+        Space();
+        if (i_ >= s_.size() || s_[i_] != c)
+            Fail(std::string("expected ") + c);
+        ++i_;
+    }
+    std::string String()
+    {
+        Expect('"');
+        std::string out;
+        while (i_ < s_.size() && s_[i_] != '"') {
+            if (static_cast<unsigned char>(s_[i_]) < 0x20)
+                Fail("a control character in a string");
+            if (s_[i_] == '\\') {
+                ++i_;
+                if (i_ < s_.size() && (s_[i_] == '"' || s_[i_] == '\\'))
+                    out += s_[i_++];
+                else if (s_.compare(i_, 3, "u00") == 0 && i_ + 5 <= s_.size())
+                    out += static_cast<char>(std::stoi(s_.substr(i_ + 3, 2), nullptr, 16)), i_ += 5;
+                else
+                    Fail("an escape");
+            } else {
+                out += s_[i_++];
+            }
+        }
+        Expect('"');
+        return out;
+    }
+    Json Value()
+    {
+        Space();
+        Json v;
+        if (i_ >= s_.size())
+            Fail("no value");
+        if (s_[i_] == '{') {
+            v.kind = Json::Kind::Object;
+            ++i_;
+            Space();
+            if (s_[i_] == '}')
+                return ++i_, v;
+            do {
+                std::string key = String();
+                Expect(':');
+                v.members.emplace_back(std::move(key), Value());
+                Space();
+            } while (i_ < s_.size() && s_[i_] == ',' && ++i_);
+            Expect('}');
+        } else if (s_[i_] == '[') {
+            v.kind = Json::Kind::Array;
+            ++i_;
+            Space();
+            if (s_[i_] == ']')
+                return ++i_, v;
+            do {
+                v.items.push_back(Value());
+                Space();
+            } while (i_ < s_.size() && s_[i_] == ',' && ++i_);
+            Expect(']');
+        } else if (s_[i_] == '"') {
+            v.kind = Json::Kind::String;
+            v.text = String();
+        } else {
+            std::size_t used = 0;
+            v.number = std::stoll(s_.substr(i_, 24), &used);
+            i_ += used;
+        }
+        return v;
+    }
+
+    const std::string& s_;
+    std::size_t i_ = 0;
+};
+
+/// A descriptor read back, whatever its form: its fields as text ("2,2,2,2" for a list of
+/// numbers), its chars and kernings as numbers.
+struct Descriptor {
+    std::map<std::string, std::string> info;
+    std::map<std::string, std::string> common;
+    std::vector<std::string> pages;
+    std::vector<std::map<std::string, int>> chars;
+    std::optional<std::vector<std::map<std::string, int>>> kernings;
+};
+
+std::map<std::string, int> Numbers(const std::map<std::string, std::string>& fields)
+{
+    std::map<std::string, int> numbers;
+    for (const auto& [key, value] : fields)
+        numbers[key] = std::stoi(value);
+    return numbers;
+}
+
+/// Files a record by its tag; "page" by its id, which must come in order.
+void File(Descriptor& d, const std::string& tag, const std::map<std::string, std::string>& fields)
+{
+    if (tag == "info") {
+        d.info = fields;
+    } else if (tag == "common") {
+        d.common = fields;
+    } else if (tag == "page") {
+        EXPECT_EQ(fields.at("id"), std::to_string(d.pages.size()));
+        d.pages.push_back(fields.at("file"));
+    } else if (tag == "char") {
+        d.chars.push_back(Numbers(fields));
+    } else if (tag == "kernings") {
+        d.kernings.emplace();
+    } else if (tag == "kerning") {
+        d.kernings.value().push_back(Numbers(fields));
+    }
+}
+
+/// The text form: a tag, then key=value fields, a text value quoted.
+Descriptor ReadText(const std::string& text)
+{
+    Descriptor d;
+    std::istringstream lines(text);
+    std::map<std::string, int> counts;
+    for (std::string line; std::getline(lines, line);) {
+        std::size_t i = line.find(' ');
+        const std::string tag = line.substr(0, i);
+        std::map<std::string, std::string> fields;
+        while (i < line.size()) {
+            while (i < line.size() && line[i] == ' ')
+                ++i;
+            const std::size_t equals = line.find('=', i);
+            const std::string key = line.substr(i, equals - i);
+            std::size_t end;
+            if (line[equals + 1] == '"') {
+                end = line.find('"', equals + 2) + 1;
+                fields[key] = line.substr(equals + 2, end - equals - 3);
+            } else {
+                end = std::min(line.find(' ', equals), line.size());
+                fields[key] = line.substr(equals + 1, end - equals - 1);
+            }
+            i = end;
+        }
+        if (tag == "chars" || tag == "kernings")
+            counts[tag] = std::stoi(fields.at("count"));
+        File(d, tag, fields);
+    }
+    EXPECT_EQ(counts["chars"], static_cast<int>(d.chars.size()));
+    if (d.kernings) {
+        EXPECT_EQ(counts["kernings"], static_cast<int>(d.kernings->size()));
+    }
+    return d;
+}
+
+/// The XML form: elements with attributes, in <font>.
+Descriptor ReadXml(const std::string& text)
+{
+    Descriptor d;
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\"?>\n<font>\n", 0), 0u);
+    EXPECT_TRUE(text.ends_with("</font>\n"));
+    const std::regex element(R"(<(\w+)((?:\s+\w+="[^"]*")*)\s*/?>)");
+    const std::regex attribute(R"re((\w+)="([^"]*)")re");
+    for (auto e = std::sregex_iterator(text.begin(), text.end(), element); e != std::sregex_iterator(); ++e) {
+        std::map<std::string, std::string> fields;
+        const std::string attributes = (*e)[2];
+        for (auto a = std::sregex_iterator(attributes.begin(), attributes.end(), attribute); a != std::sregex_iterator(); ++a)
+            fields[(*a)[1]] = std::regex_replace(std::regex_replace(std::string((*a)[2]), std::regex("&quot;"), "\""), std::regex("&amp;"), "&");
+        File(d, (*e)[1], fields);
+    }
+    return d;
+}
+
+std::map<std::string, std::string> Fields(const Json& object)
+{
+    std::map<std::string, std::string> fields;
+    for (const auto& [key, value] : object.members) {
+        if (value.kind == Json::Kind::Array) {
+            std::string joined;
+            for (const Json& item : value.items)
+                joined += (joined.empty() ? "" : ",") + std::to_string(item.number);
+            fields[key] = joined;
+        } else {
+            fields[key] = value.kind == Json::Kind::String ? value.text : std::to_string(value.number);
+        }
+    }
+    return fields;
+}
+
+/// The JSON form: objects info and common, arrays pages, chars and kernings.
+Descriptor ReadJson(const std::string& text)
+{
+    Descriptor d;
+    const Json document = JsonReader(text).Document();
+    d.info = Fields(document["info"]);
+    d.common = Fields(document["common"]);
+    for (const Json& page : document["pages"].items)
+        d.pages.push_back(page.text);
+    for (const Json& c : document["chars"].items)
+        d.chars.push_back(Numbers(Fields(c)));
+    d.kernings.emplace();
+    for (const Json& k : document["kernings"].items)
+        d.kernings->push_back(Numbers(Fields(k)));
+    return d;
+}
+
+Descriptor ReadDescriptor(const std::string& path, const std::string& form)
+{
+    const std::string text = ReadBytes(path);
+    return form == "json" ? ReadJson(text) : form == "xml" ? ReadXml(text) : ReadText(text);
+}
+
+std::string DescriptorName(const std::string& form)
+{
+    return form == "json" ? "font.json" : "font.fnt";
+}
+
+int CodePoint(const std::string& manifestField)
+{
+    return std::stoi(manifestField.substr(2), nullptr, 16); // "U+3042"
+}
+
+const std::string kList = "F\ni\ng\nW\n\x82\xA0\n\x95\x5C\nA\nV\n";
+
+} // namespace
+
+TEST(Atlas, PackedRectanglesLieInsideTheirPagesTheSpacingApart)
+{
+    const std::vector<SIZE> mixed = {{30, 20}, {10, 40}, {64, 64}, {1, 1}, {17, 33}, {40, 8}, {9, 9}, {25, 50}, {64, 1}, {1, 64}};
+    struct Case {
+        std::vector<SIZE> sizes;
+        int width, height, spacing;
+        int minPages;
+    } const cases[] = {
+        {mixed, 64, 64, 0, 2},
+        {mixed, 64, 64, 3, 2},
+        {mixed, 200, 100, 1, 1},
+        {std::vector<SIZE>(40, SIZE{12, 20}), 64, 64, 2, 4}, // cells of one height, as glyphs have
+        {{{64, 64}, {64, 64}}, 64, 64, 5, 2},                 // a page's size fits, the spacing beyond it
+    };
+    for (const Case& c : cases) {
+        const auto places = engine::PackAtlas(c.sizes, c.width, c.height, c.spacing);
+        ASSERT_TRUE(places.has_value());
+        ASSERT_EQ(places->size(), c.sizes.size());
+        int pages = 0;
+        for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+            const engine::AtlasPlace& a = (*places)[i];
+            const SIZE& s = c.sizes[i];
+            pages = std::max(pages, a.page + 1);
+            EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + s.cx <= c.width && a.y + s.cy <= c.height) << i;
+            for (std::size_t j = 0; j < i; ++j) {
+                const engine::AtlasPlace& b = (*places)[j];
+                const SIZE& t = c.sizes[j];
+                const bool apart = a.page != b.page || a.x + s.cx + c.spacing <= b.x || b.x + t.cx + c.spacing <= a.x
+                    || a.y + s.cy + c.spacing <= b.y || b.y + t.cy + c.spacing <= a.y;
+                EXPECT_TRUE(apart) << i << " and " << j << " with spacing " << c.spacing;
+            }
+        }
+        EXPECT_GE(pages, c.minPages);
+    }
+    EXPECT_FALSE(engine::PackAtlas({{65, 10}}, 64, 64, 0).has_value()) << "larger than a page";
+}
+
+TEST(Atlas, ParsedBackInEachFormItHoldsTheGlyphsOfTheFilesAtTheManifestsOffsets)
+{
+    struct Case {
+        const char* form;
+        const char* face;
+        const char* options;
+        int padding, spacing, width, height;
+        int bits; // as the PNG files store them: 16 is grey with alpha
+        std::vector<std::uint8_t> background;
+    } const cases[] = {
+        {"txt", "IPAGothic", "--padding 2 --spacing 1 --page-size 48x60", 2, 1, 48, 60, 16, {0, 0}},
+        {"xml", "IPAPGothic", "--bits 24 --spacing 0 --crop advance", 0, 0, 512, 512, 24, {255, 255, 255}},
+        {"json", "@IPAGothic", "--bits 1 --padding 1 --spacing 3 --page-size 100x60", 1, 3, 100, 60, 1, {255}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteBytes(dir / "list.txt", kList);
+        const std::string what = std::string(c.form) + " " + c.options;
+        const ExportResult r = Export(std::string("-q --pixels 20 --antialias on -f ") + Q(c.face) + " --format png --manifest "
+                                      + Q(dir / "m.csv") + " --atlas font --atlas-format " + c.form + " " + c.options + " "
+                                      + Q(dir / "list.txt"));
+        ASSERT_EQ(r.status, 0) << what << r.err;
+        const auto manifest = ManifestRows(ReadBytes(dir / "m.csv"));
+        ASSERT_EQ(manifest.size(), 8u);
+        const Descriptor d = ReadDescriptor(dir / DescriptorName(c.form), c.form);
+
+        const std::string p = std::to_string(c.padding), s = std::to_string(c.spacing);
+        EXPECT_EQ(d.info.at("face"), c.face) << what;
+        EXPECT_EQ(d.info.at("size"), "20") << what;
+        EXPECT_EQ(d.info.at("unicode"), "1") << what;
+        EXPECT_EQ(d.info.at("padding"), p + "," + p + "," + p + "," + p) << what;
+        EXPECT_EQ(d.info.at("spacing"), s + "," + s) << what;
+        EXPECT_EQ(d.common.at("lineHeight"), manifest[0][6]) << what;
+        EXPECT_EQ(d.common.at("base"), manifest[0][7]) << what;
+        EXPECT_EQ(d.common.at("scaleW"), std::to_string(c.width)) << what;
+        EXPECT_EQ(d.common.at("scaleH"), std::to_string(c.height)) << what;
+        EXPECT_EQ(d.common.at("pages"), std::to_string(d.pages.size())) << what;
+        EXPECT_FALSE(d.kernings && !d.kernings->empty()) << what;
+        if (c.width == 48) {
+            EXPECT_GT(d.pages.size(), 1u) << what << ": several pages";
+        }
+        std::vector<Image> pages;
+        for (std::size_t i = 0; i < d.pages.size(); ++i) {
+            EXPECT_EQ(d.pages[i], "font_" + std::to_string(i) + ".png") << what;
+            pages.push_back(Read(dir / d.pages[i]));
+            ASSERT_EQ(pages.back().error, "") << what << d.pages[i];
+            EXPECT_EQ(pages.back().width, c.width);
+            EXPECT_EQ(pages.back().height, c.height);
+            EXPECT_EQ(pages.back().bits, c.bits);
+        }
+
+        ASSERT_EQ(d.chars.size(), manifest.size()) << what;
+        for (const auto& row : manifest) {
+            const int id = CodePoint(row[2]);
+            const auto found = std::find_if(d.chars.begin(), d.chars.end(), [id](const auto& ch) { return ch.at("id") == id; });
+            ASSERT_NE(found, d.chars.end()) << what << " " << row[2];
+            const std::map<std::string, int>& ch = *found;
+            const std::string glyph = what + " " + row[2];
+            // The manifest's box starts at its left column, the pen at column 0.
+            EXPECT_EQ(ch.at("width"), std::stoi(row[5]) + 2 * c.padding) << glyph;
+            EXPECT_EQ(ch.at("height"), std::stoi(row[6]) + 2 * c.padding) << glyph;
+            EXPECT_EQ(ch.at("xoffset"), std::stoi(row[4]) - c.padding) << glyph;
+            EXPECT_EQ(ch.at("yoffset"), -c.padding) << glyph;
+            EXPECT_EQ(ch.at("xadvance"), std::stoi(row[9])) << glyph;
+            EXPECT_EQ(ch.at("chnl"), 15) << glyph;
+            ASSERT_LT(static_cast<std::size_t>(ch.at("page")), pages.size()) << glyph;
+            const int x = ch.at("x"), y = ch.at("y"), w = ch.at("width"), h = ch.at("height");
+            ASSERT_TRUE(x >= 0 && y >= 0 && x + w <= c.width && y + h <= c.height) << glyph << " lies outside its page";
+            for (const auto& other : d.chars) {
+                if (&other == &ch || other.at("page") != ch.at("page"))
+                    continue;
+                EXPECT_TRUE(x + w + c.spacing <= other.at("x") || other.at("x") + other.at("width") + c.spacing <= x
+                            || y + h + c.spacing <= other.at("y") || other.at("y") + other.at("height") + c.spacing <= y)
+                    << glyph << " is not the spacing away from U+" << std::hex << other.at("id");
+            }
+            // Its pixels, the padding taken off, are those of its own file; the padding is background.
+            const Image file = Read(row[0]);
+            ASSERT_EQ(file.error, "") << row[0];
+            const Image& page = pages[static_cast<std::size_t>(ch.at("page"))];
+            ASSERT_EQ(file.channels, page.channels);
+            for (int v = 0; v < h; ++v) {
+                for (int u = 0; u < w; ++u) {
+                    const std::uint8_t* atlas = page.At(x + u, y + v);
+                    const bool inside = u >= c.padding && v >= c.padding && u < w - c.padding && v < h - c.padding;
+                    const std::vector<std::uint8_t> expected = inside
+                        ? std::vector<std::uint8_t>(file.At(u - c.padding, v - c.padding), file.At(u - c.padding, v - c.padding) + file.channels)
+                        : c.background;
+                    ASSERT_EQ(std::vector<std::uint8_t>(atlas, atlas + page.channels), expected) << glyph << " at " << u << ", " << v;
+                }
+            }
+        }
+    }
+}
+
+TEST(Atlas, KerningPairsAreThoseOfTheFaceAmongTheGlyphsInEveryForm)
+{
+    TempDir dir;
+    WriteBytes(dir / "list.txt", "A\nV\nT\no\nx\n");
+    std::optional<std::vector<std::map<std::string, int>>> first;
+    for (const char* form : {"txt", "xml", "json"}) {
+        ASSERT_EQ(Export(std::string("-q -f 'DejaVu Sans' --pixels 32 --atlas font --kerning --atlas-format ") + form + " "
+                         + Q(dir / "list.txt"))
+                      .status,
+                  0);
+        const Descriptor d = ReadDescriptor(dir / DescriptorName(form), form);
+        ASSERT_TRUE(d.kernings.has_value()) << form;
+        const auto amount = [&](int a, int b) {
+            for (const auto& k : *d.kernings) {
+                if (k.at("first") == a && k.at("second") == b)
+                    return k.at("amount");
+            }
+            return 0;
+        };
+        EXPECT_LT(amount('A', 'V'), 0) << form;
+        EXPECT_LT(amount('V', 'A'), 0) << form;
+        EXPECT_LT(amount('T', 'o'), 0) << form;
+        EXPECT_LT(amount('T', 'o'), amount('A', 'V')) << form << ": To closes up more than AV at this size";
+        for (const auto& k : *d.kernings) {
+            EXPECT_NE(std::string("AVTox").find(static_cast<char>(k.at("first"))), std::string::npos) << form;
+            EXPECT_NE(std::string("AVTox").find(static_cast<char>(k.at("second"))), std::string::npos) << form;
+            EXPECT_NE(k.at("amount"), 0) << form;
+        }
+        if (first) {
+            EXPECT_EQ(*d.kernings, *first) << form;
+        }
+        first = d.kernings;
+    }
+    // Without --kerning the text form has no kernings block; JSON has an empty array.
+    ASSERT_EQ(Export("-q -f 'DejaVu Sans' --pixels 32 --atlas font " + Q(dir / "list.txt")).status, 0);
+    EXPECT_FALSE(ReadDescriptor(dir / "font.fnt", "txt").kernings.has_value());
+    EXPECT_EQ(ReadBytes(dir / "font.fnt").find("kerning"), std::string::npos);
+}
+
+TEST(Atlas, AGlyphLargerThanAPageEndsTheExportNamingItAndTheSizeItNeeds)
+{
+    TempDir dir;
+    WriteBytes(dir / "list.txt", "i\nF\n");
+    TempDir side;
+    ASSERT_EQ(Export("-q -f IPAGothic --pixels 20 -o " + Q(side.Path().string()) + " --manifest " + Q(side / "m.csv") + " "
+                     + Q(dir / "list.txt"))
+                  .status,
+              0);
+    const auto rows = ManifestRows(ReadBytes(side / "m.csv"));
+    ASSERT_EQ(rows.size(), 2u);
+    const std::string needs = std::to_string(std::stoi(rows[0][5]) + 6) + "x" + std::to_string(std::stoi(rows[0][6]) + 6);
+    const std::string pageSize = std::to_string(std::stoi(rows[0][5]) + 5) + "x64";
+    for (const char* dryRun : {"", "-n "}) {
+        const ExportResult r = Export(std::string("-q ") + dryRun + "-f IPAGothic --pixels 20 --atlas font --padding 3 --page-size "
+                                      + pageSize + " " + Q(dir / "list.txt"));
+        EXPECT_EQ(r.status, 2) << dryRun;
+        EXPECT_EQ(r.err, "inkcast-export: the glyph of i (U+0069) needs " + needs + " pixels on the atlas with its padding, more "
+                         "than a page of " + pageSize + ": give a --page-size of at least " + needs + "\n") << dryRun;
+        EXPECT_EQ(FilesIn(dir.Path()).size(), 1u) << dryRun << ": no page and no descriptor";
+    }
+}
+
+TEST(Atlas, AloneItWritesNoFileACharacterAndWithFormatTheSameFilesAsWithout)
+{
+    TempDir dir;
+    WriteBytes(dir / "list.txt", kList);
+    TempDir alone, both, plain;
+    const std::string list = Q(dir / "list.txt");
+    ASSERT_EQ(Export("-q --atlas glyphs -o " + Q(alone.Path().string()) + " " + list).status, 0);
+    ASSERT_EQ(Export("-q --atlas glyphs --atlas-format json --format bmp -o " + Q(both.Path().string()) + " " + list).status, 0);
+    ASSERT_EQ(Export("-q -o " + Q(plain.Path().string()) + " " + list).status, 0);
+    auto files = FilesIn(alone.Path());
+    EXPECT_EQ(files.size(), 2u);
+    EXPECT_EQ(files.count("glyphs.fnt") + files.count("glyphs_0.png"), 2u);
+    files = FilesIn(both.Path());
+    EXPECT_EQ(files.count("glyphs.json") + files.count("glyphs_0.png"), 2u);
+    files.erase("glyphs.json");
+    files.erase("glyphs_0.png");
+    EXPECT_TRUE(files == FilesIn(plain.Path()));
+}
+
+TEST(Sheet, CellsLieOnPagesNoSideOfWhichExceedsTheLimit)
+{
+    struct Case {
+        int count, cellWidth, cellHeight;
+        int columns, rows, rowsPerPage, pages;
+        SIZE first, last;
+    } const cases[] = {
+        {1, 40, 60, 1, 1, 1, 1, {41, 61}, {41, 61}},
+        {6, 40, 60, 3, 2, 2, 1, {121, 121}, {121, 121}},          // as near square as the cells allow
+        {100, 40, 40, 10, 10, 10, 1, {401, 401}, {401, 401}},
+        {1000, 100, 100, 32, 32, 32, 1, {3201, 3201}, {3201, 3201}},
+        {2000, 200, 50, 20, 100, 81, 2, {4001, 4051}, {4001, 951}},  // as many columns and rows as fit
+        {5000, 100, 100, 40, 125, 40, 4, {4001, 4001}, {4001, 501}}, // more rows than a page holds
+        {3, 5000, 30, 1, 3, 3, 1, {5001, 91}, {5001, 91}},          // a cell wider than a page: one column
+    };
+    for (const Case& c : cases) {
+        const engine::SheetLayout layout = engine::LayOutSheet(c.count, c.cellWidth, c.cellHeight);
+        EXPECT_EQ(layout.columns, c.columns) << c.count;
+        EXPECT_EQ(layout.rows, c.rows) << c.count;
+        EXPECT_EQ(layout.rowsPerPage, c.rowsPerPage) << c.count;
+        ASSERT_EQ(layout.Pages(), c.pages) << c.count;
+        EXPECT_EQ(layout.PageSize(0).cx, c.first.cx) << c.count;
+        EXPECT_EQ(layout.PageSize(0).cy, c.first.cy) << c.count;
+        EXPECT_EQ(layout.PageSize(c.pages - 1).cx, c.last.cx) << c.count;
+        EXPECT_EQ(layout.PageSize(c.pages - 1).cy, c.last.cy) << c.count;
+    }
+    EXPECT_EQ(engine::LayOutSheet(0, 10, 10).Pages(), 0);
+    EXPECT_EQ(engine::SheetPagePath("sheet.png", 0), "sheet.png");
+    EXPECT_EQ(engine::SheetPagePath("sheet.png", 1), "sheet_1.png");
+    EXPECT_EQ(engine::SheetPagePath("out/Sheet.PNG", 12), "out/Sheet_12.png");
+    EXPECT_EQ(engine::SheetPagePath("sheet", 2), "sheet_2.png");
+}
+
+TEST(Sheet, AKnownListMakesASheetOfItsSizeAndALongOneSeveralPages)
+{
+    TempDir dir;
+    WriteBytes(dir / "list.txt", kList);
+    const ExportResult r = Export("-q -f IPAGothic --pixels 20 --sheet " + Q(dir / "sheet.png") + " " + Q(dir / "list.txt"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Image sheet = Read(dir / "sheet.png");
+    ASSERT_EQ(sheet.error, "");
+    EXPECT_EQ(sheet.bits, 24);
+    // 8 cells in a grid of 3 × 3, each 58 × 60 pixels with its borders: a code point
+    // label of the 12-pixel face is wider than any box, which is 22 rows high, above two
+    // label lines of 13.
+    EXPECT_EQ(sheet.width, 3 * 58 + 1);
+    EXPECT_EQ(sheet.height, 3 * 60 + 1);
+    EXPECT_EQ(FilesIn(dir.Path()).size(), 10u) << "the sheet besides the BMP files";
+
+    // 177 cells 2,009 pixels wide: two columns to a page, pages of as many rows as fit.
+    std::string characters;
+    for (int c = 0x21; c < 0x7F; ++c)
+        characters += static_cast<char>(c);
+    for (int c = 0x9F; c <= 0xF1; ++c)
+        characters += std::string("\x82") + static_cast<char>(c);
+    WriteBytes(dir / "long.txt", characters);
+    TempDir out;
+    const ExportResult many = Export("-q -a -f IPAGothic --pixels 40 --crop cell --cell-width 2000 --format png -o "
+                                     + Q(out.Path().string()) + " --sheet " + Q(dir / "long.png") + " " + Q(dir / "long.txt"));
+    ASSERT_EQ(many.status, 0) << many.err;
+    EXPECT_EQ(FilesIn(out.Path()).size(), 177u);
+    const Image first = Read(dir / "long.png");
+    const Image second = Read(dir / "long_1.png");
+    ASSERT_EQ(first.error, "");
+    ASSERT_EQ(second.error, "");
+    EXPECT_EQ(first.width, 2 * 2009 + 1);
+    EXPECT_EQ(second.width, first.width);
+    // 89 rows in all: as many on the first page as fit in 4,096 pixels, the rest on the second.
+    const int cellHeight = (first.height - 1 + second.height - 1) / 89;
+    EXPECT_EQ((first.height - 1) % cellHeight, 0);
+    EXPECT_EQ((second.height - 1) % cellHeight, 0);
+    EXPECT_LE(first.height, engine::kSheetMaxSide);
+    EXPECT_GT(first.height + cellHeight, engine::kSheetMaxSide);
+    EXPECT_FALSE(fs::exists(dir / "long_2.png"));
+}
