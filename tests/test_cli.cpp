@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -456,6 +457,35 @@ TEST(Export, PlainerMessagesAndWhatADryRunWrites)
     EXPECT_NE(made.err.find("made the output folder " + dir / "new/glyphs"), std::string::npos) << made.err;
     EXPECT_TRUE(fs::exists(dir / "new/glyphs/AA.bmp"));
     EXPECT_TRUE(fs::exists(dir / "m.csv"));
+}
+
+TEST(Export, EveryWorkerCountWritesWhatOneWorkerWrites)
+{
+    // Every output, a fallback face, Characters without ink, without a name, and left out.
+    TempDir dir;
+    WriteBytes(dir / "list.txt", "\x01\n\x81\x40\n€\n");
+    const std::string args = " --manifest - -f 'DejaVu Sans' --fallback IPAGothic --format bmp --format png --format c --atlas atlas"
+                             " --kerning --charset kana --chars 'A-Z,U+0001' --charset jis-level1 " + Q(dir / "list.txt");
+    std::optional<Result> one;
+    std::map<std::string, std::string> oneFiles;
+    for (const char* jobs : {"1", "2", "3"}) {
+        TempDir out;
+        const Result r = Export(std::string("-j ") + jobs + " -o " + Q(out.Path().string()) + " --sheet " + Q(out / "sheet.png") + args);
+        EXPECT_EQ(r.status, 0) << jobs << r.err;
+        std::string manifest = r.out;
+        for (std::size_t at; (at = manifest.find(out.Path().string())) != std::string::npos;)
+            manifest.replace(at, out.Path().string().size(), "OUT");
+        const auto files = FilesIn(out.Path());
+        if (!one) {
+            one = Result{r.status, manifest, r.err};
+            oneFiles = files;
+            EXPECT_GT(files.size(), 6000u);
+            continue;
+        }
+        EXPECT_EQ(manifest, one->out) << jobs;
+        EXPECT_EQ(r.err, one->err) << jobs;
+        EXPECT_TRUE(files == oneFiles) << jobs << " workers";
+    }
 }
 
 TEST(Export, CharactersTheFaceLacksAreDrawnOrSkipped)

@@ -37,11 +37,12 @@ std::unique_ptr<CharacterFeed> CharacterFeed::Open(const Config& config, std::st
     return feed;
 }
 
-std::optional<std::string> CharacterFeed::Next(const std::function<void(const std::string&)>& warn, const std::function<void()>& tick)
+std::optional<std::string> CharacterFeed::Next(const std::function<void(const std::string&)>& warn, const std::function<void()>& tick,
+                                               std::uint64_t steps)
 {
     char line[engine::kLineBufferSize];
     char character[engine::kCharacterBufferSize];
-    for (std::uint64_t step = 1; current_ < sources_.size() && StopSignal() == 0; ++step) {
+    for (std::uint64_t step = 1; step <= steps && current_ < sources_.size() && StopSignal() == 0; ++step) {
         Source& source = sources_[current_];
         const bool list = current_ == 0 && !config_->list.empty();
         const engine::Collected collected

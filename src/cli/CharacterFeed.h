@@ -7,6 +7,7 @@
 #include "ListInput.h"
 #include "Options.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,10 +23,14 @@ public:
     static std::unique_ptr<CharacterFeed> Open(const Config& config, std::string& problem);
 
     /// The next Character first met, as the work file gives it back; nothing at the end,
-    /// when a source stopped on an error (Problem), or when a stop signal came. `warn`
-    /// gets each message to show, a line each; `tick` is called now and then while many
-    /// Characters are met that are not new.
-    std::optional<std::string> Next(const std::function<void(const std::string&)>& warn, const std::function<void()>& tick);
+    /// when a source stopped on an error (Problem), when a stop signal came, or when
+    /// `steps` reading steps met nothing new. `warn` gets each message to show, a line
+    /// each; `tick` is called now and then while many Characters are met that are not new.
+    std::optional<std::string> Next(const std::function<void(const std::string&)>& warn, const std::function<void()>& tick,
+                                    std::uint64_t steps = UINT64_MAX);
+
+    /// Whether every source has been read to its end, or stopped on an error.
+    bool Ended() const { return current_ >= sources_.size(); }
 
     /// The part of the list file read, 0 to 1, while the list is read; nothing otherwise.
     std::optional<double> Done() const;

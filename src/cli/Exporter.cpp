@@ -1,6 +1,7 @@
 #include "Exporter.h"
 
 #include "CharacterFeed.h"
+#include "DrawingPool.h"
 #include "Classes.h"
 #include "CodePage.h"
 #include "Collector.h"
@@ -261,6 +262,159 @@ std::string OutcomeWord(const engine::GlyphReport& report, bool dryRun)
     return {};
 }
 
+/// What one thread draws with: the face and its fallbacks at the size and in the style
+/// asked for, and a surface of its own.
+class Drawer {
+public:
+    Drawer(const std::string& face, const std::vector<std::string>& fallbacks, const Config& config, bool vertical,
+           const engine::ExportSettings& settings)
+        : font_(FontFor(face, config)), vertical_(vertical), settings_(settings)
+    {
+        for (const std::string& fallback : fallbacks)
+            fallbacks_.push_back(FontFor(fallback, config));
+        size_ = font_->Handle() != nullptr ? SurfaceFor(config, *font_, vertical) : std::nullopt;
+        if (!size_)
+            return;
+        surface_ = std::make_unique<OffscreenSurface>(size_->first, size_->second);
+        if (!surface_->Valid())
+            return;
+        dc_ = surface_->Canvas().Handle();
+        SelectObject(dc_, font_->Handle());
+        settings_.fallbacks.clear();
+        for (const std::unique_ptr<TFont>& fallback : fallbacks_)
+            settings_.fallbacks.push_back(fallback->Handle());
+        placement_ = engine::GlyphPlacement{surface_->Area(), 0, 0, clWhite};
+    }
+
+    /// Whether the fonts and the surface could be made.
+    bool Valid() const { return dc_ != nullptr; }
+    /// The surface's device context, which holds the face.
+    HDC Dc() const { return dc_; }
+    const engine::ExportSettings& Settings() const { return settings_; }
+    /// The surface's size, when it is known.
+    const std::optional<std::pair<int, int>>& SurfaceSize() const { return size_; }
+    void SetCellWidth(int width) { settings_.cellWidth = width; }
+
+    /// Draws `character` and hands it to `output`.
+    engine::GlyphReport Export(const std::string& character, engine::GlyphOutput& output)
+    {
+        return engine::ExportGlyph(surface_->Canvas(), dc_, vertical_, character, placement_, output, settings_);
+    }
+
+private:
+    std::unique_ptr<TFont> font_;
+    std::vector<std::unique_ptr<TFont>> fallbacks_;
+    bool vertical_;
+    engine::ExportSettings settings_;
+    std::optional<std::pair<int, int>> size_;
+    std::unique_ptr<OffscreenSurface> surface_;
+    HDC dc_ = nullptr;
+    engine::GlyphPlacement placement_{};
+};
+
+/// What became of each Character of an export, in list order: the counts, the manifest's
+/// rows, the messages, and whether the export must stop.
+class Ledger {
+public:
+    Ledger(const Config& config, ProgressMeter& meter, std::ostream& out, Manifest* manifest)
+        : config_(config), meter_(meter), out_(out), manifest_(manifest)
+    {
+    }
+
+    /// Records what became of the Character `c` (ANSI bytes); false when the export must
+    /// stop: its folder is gone, or a glyph is too large for the atlas.
+    bool Record(const std::string& c, const engine::GlyphReport& report)
+    {
+        const bool drawn = report.outcome != engine::GlyphOutcome::NoMetrics && report.outcome != engine::GlyphOutcome::NoInk;
+        if (report.missing && drawn)
+            ++counts_.missing;
+        if (report.atSurfaceEdge && config_.surface != "auto")
+            ++counts_.atEdge;
+        const std::string shown = AnsiToUtf8(c).value_or("");
+        const bool filed = report.outcome == engine::GlyphOutcome::Written || report.outcome == engine::GlyphOutcome::Gathered;
+        if (manifest_ != nullptr) {
+            const TEXTMETRICA& m = report.metrics;
+            const std::optional<engine::GlyphCrop>& box = report.crop;
+            const bool metrics = report.outcome != engine::GlyphOutcome::NoMetrics;
+            const auto number = [](bool known, int value) { return known ? std::to_string(value) : std::string(); };
+            manifest_->Row({filed ? report.path : std::string(), shown, CodePointText(shown), Hex(c), number(box.has_value(), box ? box->left : 0),
+                            number(box.has_value(), box ? box->width : 0), number(box.has_value(), box ? box->height : 0),
+                            number(metrics, m.tmAscent), number(metrics, m.tmDescent), std::to_string(report.advance),
+                            report.missing ? "yes" : "no", OutcomeWord(report, config_.dryRun),
+                            report.drawnBy > 0 ? config_.fallbacks[static_cast<std::size_t>(report.drawnBy - 1)] : config_.face});
+        }
+        if (!filed && withoutFile_.size() < 6) {
+            const bool printable = std::none_of(shown.begin(), shown.end(), [](unsigned char ch) { return ch < 0x20; });
+            withoutFile_.push_back((printable ? shown + " " : std::string()) + CodePointText(shown) + " ("
+                                   + OutcomeWord(report, config_.dryRun) + ")");
+        }
+        if (!drawn) {
+            ++counts_.noInk;
+            return true;
+        }
+        if (report.outcome == engine::GlyphOutcome::Lacking)
+            return true;
+        ++counts_.glyphs;
+        for (const engine::OutputResult& result : report.results)
+            Tally(result, c, shown, config_, counts_, meter_, out_);
+        const auto anyFile = [&report](engine::GlyphOutcome outcome) {
+            return std::any_of(report.results.begin(), report.results.end(),
+                               [outcome](const engine::OutputResult& r) { return r.outcome == outcome; });
+        };
+        if (anyFile(engine::GlyphOutcome::NoName)) {
+            ++counts_.unnamed;
+            meter_.Message("inkcast-export: no file name can be made for the character " + Hex(c)
+                           + " (bytes in hex); passed over\n");
+        }
+        if (anyFile(engine::GlyphOutcome::FolderMissing)) {
+            // The rest would fail alike: one message instead of one per Character.
+            stopped_ = true;
+            meter_.Message("inkcast-export: the output folder \"" + ExtractFileDir(report.path)
+                           + "\" no longer exists; stopped after " + std::to_string(counts_.written) + " files\n");
+            return false;
+        }
+        if (anyFile(engine::GlyphOutcome::TooLarge)) {
+            // No atlas can be made of these pages: nothing more is drawn for it.
+            stopped_ = true;
+            tooLarge_ = true;
+            const SIZE needs = engine::AtlasRectangle(*report.crop, config_.padding);
+            const std::string size = std::to_string(needs.cx) + "x" + std::to_string(needs.cy);
+            meter_.Message("inkcast-export: the glyph of " + shown + " (" + CodePointText(shown) + ") needs " + size
+                           + " pixels on the atlas with its padding, more than a page of " + config_.pageSize
+                           + ": give a --page-size of at least " + size + "\n");
+            return false;
+        }
+        return true;
+    }
+
+    /// Records the files written when the export ended.
+    void Finished(const std::vector<engine::OutputResult>& results)
+    {
+        for (const engine::OutputResult& result : results)
+            Tally(result, "", "", config_, counts_, meter_, out_);
+    }
+
+    /// Glyphs handed to the outputs so far.
+    int Glyphs() const { return counts_.glyphs; }
+    const Counts& Totals() const { return counts_; }
+    /// The first few Characters that got no file, with why.
+    const std::vector<std::string>& WithoutFile() const { return withoutFile_; }
+    /// Whether a Character stopped the export.
+    bool Stopped() const { return stopped_; }
+    /// Whether what stopped it was a glyph too large for the atlas.
+    bool TooLarge() const { return tooLarge_; }
+
+private:
+    const Config& config_;
+    ProgressMeter& meter_;
+    std::ostream& out_;
+    Manifest* manifest_;
+    Counts counts_;
+    std::vector<std::string> withoutFile_;
+    bool stopped_ = false;
+    bool tooLarge_ = false;
+};
+
 } // namespace
 
 int ListFonts(std::ostream& out)
@@ -309,12 +463,12 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     const std::optional<std::string> face = FaceOf(config.face, config.faceIndex, problem);
     if (!face)
         return usage(problem);
-    std::vector<std::unique_ptr<TFont>> fallbackFonts;
+    std::vector<std::string> fallbackFaces;
     for (const std::string& asked : config.fallbacks) {
         const std::optional<std::string> fallback = FaceOf(asked, 0, problem);
         if (!fallback)
             return usage("--fallback: " + problem);
-        fallbackFonts.push_back(FontFor(*fallback, config));
+        fallbackFaces.push_back(*fallback);
     }
     const std::unique_ptr<CharacterFeed> feed = CharacterFeed::Open(config, problem);
     if (StopSignal() != 0)
@@ -330,17 +484,7 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
             return usage("cannot write the manifest \"" + config.manifest + "\": " + manifest->Error().message() + ".");
     }
 
-    const std::unique_ptr<TFont> font = FontFor(*face, config);
     const bool vertical = IsVerticalFaceName(*face);
-    const std::optional<std::pair<int, int>> size = font->Handle() != nullptr ? SurfaceFor(config, *font, vertical) : std::nullopt;
-    std::unique_ptr<OffscreenSurface> surface = size ? std::make_unique<OffscreenSurface>(size->first, size->second) : nullptr;
-    if (!surface || !surface->Valid()) {
-        return usage("cannot make the drawing surface" + (size ? " of " + std::to_string(size->first) + "x" + std::to_string(size->second) : std::string())
-                     + " or the font \"" + *face + "\".");
-    }
-    HDC dc = surface->Canvas().Handle();
-    SelectObject(dc, font->Handle());
-    const engine::GlyphPlacement placement{surface->Area(), 0, 0, clWhite};
     engine::ExportSettings settings;
     settings.findMissing = true;
     settings.skipMissing = config.skipMissing;
@@ -350,97 +494,81 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
                     : config.crop == "cell"  ? engine::CropMode::Cell
                                              : engine::CropMode::Ink;
     settings.cellWidth = config.cellWidth;
-    for (const std::unique_ptr<TFont>& fallback : fallbackFonts)
-        settings.fallbacks.push_back(fallback->Handle());
+    Drawer drawer(*face, fallbackFaces, config, vertical, settings);
+    if (!drawer.Valid()) {
+        const auto size = drawer.SurfaceSize();
+        return usage("cannot make the drawing surface" + (size ? " of " + std::to_string(size->first) + "x" + std::to_string(size->second) : std::string())
+                     + " or the font \"" + *face + "\".");
+    }
     if (settings.crop == engine::CropMode::Cell && settings.cellWidth == 0) {
-        const std::optional<int> widest = WidestAdvance(config, dc, settings, problem);
+        const std::optional<int> widest = WidestAdvance(config, drawer.Dc(), drawer.Settings(), problem);
         if (StopSignal() != 0)
             return Stopped(err, 0);
         if (!widest)
             return usage(problem + ".");
         settings.cellWidth = *widest;
+        drawer.SetCellWidth(*widest);
     }
-    const std::unique_ptr<engine::OutputList> outputs = MakeOutputs(config, dc);
+    const std::unique_ptr<engine::OutputList> outputs = MakeOutputs(config, drawer.Dc());
 
     // Each Character is exported when it is first met, in the order and with the bytes
-    // that collecting them all first would give.
-    Counts counts;
-    bool folderGone = false;
-    std::vector<std::string> withoutFile; // the first few Characters that got no file, and why
-    bool tooLarge = false;
+    // that collecting them all first would give; with several workers they draw, and the
+    // glyphs reach the outputs here in that order.
     ProgressMeter meter(err, progress && !config.quiet);
+    Ledger ledger(config, meter, out, manifest.get());
     const auto warn = [&meter](const std::string& text) { meter.Message(text); };
-    const auto tick = [&] { meter.Update(counts.glyphs, feed->Done()); };
-    while (const std::optional<std::string> read = feed->Next(warn, tick)) {
-        const std::string& c = *read;
-        const engine::GlyphReport report = engine::ExportGlyph(surface->Canvas(), dc, vertical, c, placement, *outputs, settings);
-        const bool drawn = report.outcome != engine::GlyphOutcome::NoMetrics && report.outcome != engine::GlyphOutcome::NoInk;
-        if (report.missing && drawn)
-            ++counts.missing;
-        if (report.atSurfaceEdge && config.surface != "auto")
-            ++counts.atEdge;
-        const std::string shown = AnsiToUtf8(c).value_or("");
-        const bool filed = report.outcome == engine::GlyphOutcome::Written || report.outcome == engine::GlyphOutcome::Gathered;
-        if (manifest) {
-            const TEXTMETRICA& m = report.metrics;
-            const std::optional<engine::GlyphCrop>& box = report.crop;
-            const bool metrics = report.outcome != engine::GlyphOutcome::NoMetrics;
-            const auto number = [](bool known, int value) { return known ? std::to_string(value) : std::string(); };
-            manifest->Row({filed ? report.path : std::string(), shown, CodePointText(shown), Hex(c), number(box.has_value(), box ? box->left : 0),
-                           number(box.has_value(), box ? box->width : 0), number(box.has_value(), box ? box->height : 0),
-                           number(metrics, m.tmAscent), number(metrics, m.tmDescent), std::to_string(report.advance),
-                           report.missing ? "yes" : "no", OutcomeWord(report, config.dryRun),
-                           report.drawnBy > 0 ? config.fallbacks[static_cast<std::size_t>(report.drawnBy - 1)] : config.face});
+    const auto tick = [&] { meter.Update(ledger.Glyphs(), feed->Done()); };
+    const int jobs = config.jobs > 0 ? config.jobs : AvailableCores();
+    if (jobs == 1) {
+        while (const std::optional<std::string> c = feed->Next(warn, tick)) {
+            if (!ledger.Record(*c, drawer.Export(*c, *outputs)))
+                break;
+            meter.Update(ledger.Glyphs(), feed->Done());
         }
-        if (!filed && withoutFile.size() < 6) {
-            const bool printable = std::none_of(shown.begin(), shown.end(), [](unsigned char ch) { return ch < 0x20; });
-            withoutFile.push_back((printable ? shown + " " : std::string()) + CodePointText(shown) + " ("
-                                  + OutcomeWord(report, config.dryRun) + ")");
+    } else {
+        std::vector<DrawingPool::Draw> draws;
+        for (int i = 0; i < jobs; ++i) {
+            auto own = std::make_shared<Drawer>(*face, fallbackFaces, config, vertical, drawer.Settings());
+            if (!own->Valid())
+                return usage("cannot make the drawing surface or the font \"" + *face + "\" for " + std::to_string(jobs) + " workers; try fewer --jobs.");
+            draws.emplace_back([own](Drawing& drawing) { drawing.report = own->Export(drawing.character, drawing.snapshot); });
         }
-        if (!drawn) {
-            ++counts.noInk;
-            continue;
+        DrawingPool pool(std::move(draws));
+        // A few Characters a worker in hand, so that none waits while the glyphs go out;
+        // while drawn glyphs wait, the list is read a little at a time between them.
+        const std::uint64_t inHand = 4 * static_cast<std::uint64_t>(jobs);
+        std::uint64_t submitted = 0;
+        std::uint64_t taken = 0;
+        bool more = true;
+        while (StopSignal() == 0 && (more || taken < submitted)) {
+            const bool room = more && submitted - taken < inHand;
+            if (room) {
+                if (const std::optional<std::string> c = feed->Next(warn, tick, taken < submitted ? 4096 : UINT64_MAX)) {
+                    pool.Submit(*c);
+                    ++submitted;
+                }
+                more = !feed->Ended();
+            }
+            if (taken == submitted)
+                continue;
+            std::optional<Drawing> drawing = room && more ? pool.TryTake() : pool.Take();
+            if (!drawing)
+                continue;
+            ++taken;
+            if (drawing->snapshot.Taken())
+                engine::HandOver(drawing->report, *outputs, drawing->snapshot.Glyph());
+            if (!ledger.Record(drawing->character, drawing->report))
+                break;
+            meter.Update(ledger.Glyphs(), feed->Done());
         }
-        if (report.outcome == engine::GlyphOutcome::Lacking)
-            continue;
-        ++counts.glyphs;
-        for (const engine::OutputResult& result : report.results)
-            Tally(result, c, shown, config, counts, meter, out);
-        const auto anyFile = [&report](engine::GlyphOutcome outcome) {
-            return std::any_of(report.results.begin(), report.results.end(),
-                               [outcome](const engine::OutputResult& r) { return r.outcome == outcome; });
-        };
-        if (anyFile(engine::GlyphOutcome::NoName)) {
-            ++counts.unnamed;
-            meter.Message("inkcast-export: no file name can be made for the character " + Hex(c)
-                          + " (bytes in hex); passed over\n");
-        }
-        if (anyFile(engine::GlyphOutcome::FolderMissing)) {
-            // The rest would fail alike: one message instead of one per Character.
-            folderGone = true;
-            meter.Message("inkcast-export: the output folder \"" + ExtractFileDir(report.path)
-                          + "\" no longer exists; stopped after " + std::to_string(counts.written) + " files\n");
-            break;
-        }
-        if (anyFile(engine::GlyphOutcome::TooLarge)) {
-            // No atlas can be made of these pages: nothing more is drawn for it.
-            tooLarge = true;
-            const SIZE needs = engine::AtlasRectangle(*report.crop, config.padding);
-            const std::string size = std::to_string(needs.cx) + "x" + std::to_string(needs.cy);
-            meter.Message("inkcast-export: the glyph of " + shown + " (" + CodePointText(shown) + ") needs " + size
-                          + " pixels on the atlas with its padding, more than a page of " + config.pageSize
-                          + ": give a --page-size of at least " + size + "\n");
-            break;
-        }
-        meter.Update(counts.glyphs, feed->Done());
     }
     // A file that gathers every glyph is written only after a whole export: a stop leaves
     // the file of its name as it was.
-    if (!folderGone && !tooLarge && StopSignal() == 0) {
-        for (const engine::OutputResult& result : outputs->Finish())
-            Tally(result, "", "", config, counts, meter, out);
-    }
+    if (!ledger.Stopped() && StopSignal() == 0)
+        ledger.Finished(outputs->Finish());
     meter.Finish();
+    const Counts& counts = ledger.Totals();
+    const bool tooLarge = ledger.TooLarge();
 
     int status = tooLarge ? kExitUsage : counts.failed > 0 ? kExitWriteFailed : kExitOk;
     if (!feed->Problem().empty() && StopSignal() == 0) {
@@ -459,6 +587,7 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
             + "; no ink: " + std::to_string(counts.noInk) + "; lacking from the face: " + std::to_string(counts.missing)
             + (config.skipMissing ? " (skipped)" : "") + "; no file name: " + std::to_string(counts.unnamed)
             + "; failed: " + std::to_string(counts.failed) + '\n';
+        const std::vector<std::string>& withoutFile = ledger.WithoutFile();
         if (!withoutFile.empty()) {
             summary += "no file for: ";
             for (std::size_t i = 0; i < withoutFile.size() && i < 5; ++i)
@@ -466,8 +595,9 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
             summary += withoutFile.size() > 5 ? ", and more\n" : "\n";
         }
         if (counts.atEdge > 0) {
-            summary += "the ink of " + std::to_string(counts.atEdge) + " glyphs reached the edge of the " + std::to_string(size->first)
-                + "x" + std::to_string(size->second) + " drawing surface, which may have cut them; --surface auto makes it "
+            const std::pair<int, int> size = *drawer.SurfaceSize();
+            summary += "the ink of " + std::to_string(counts.atEdge) + " glyphs reached the edge of the " + std::to_string(size.first)
+                + "x" + std::to_string(size.second) + " drawing surface, which may have cut them; --surface auto makes it "
                 + "as large as the glyphs need\n";
         }
         if (folderMade)

@@ -275,6 +275,10 @@ ParseResult ParseCommandLine(int argc, char** argv)
                    "also draw every glyph on a grid, with its character and code point, in the PNG\n"
                    "file FILE.png (then FILE_1.png... past 4096 pixels), to look a whole export over")
         ->option_text("FILE.png");
+    app.add_option("-j,--jobs", c.jobs,
+                   "workers that draw at the same time (default: one a core this process may use);\n"
+                   "the files, the manifest and the messages are those of -j 1, in list order")
+        ->check(CLI::Range(1, 256));
     app.add_flag("--list-fonts", c.listFonts, "print the faces that can be used, one a line, and exit");
     app.add_flag("-q,--quiet", c.quiet, "no progress and no summary");
     app.set_version_flag("--version", std::string("inkcast-export ") + kVersion);

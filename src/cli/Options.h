@@ -59,6 +59,7 @@ struct Config {
     bool kerning = false;       ///< the kerning pairs in the atlas's descriptor
     std::string atlasFormat = "txt"; ///< the descriptor: txt, xml or json
     std::string sheet;          ///< the contact sheet's first page; empty: no sheet
+    int jobs = 0;               ///< workers that draw; 0: one a core this process may use
     bool listFonts = false;
     bool quiet = false;
 };

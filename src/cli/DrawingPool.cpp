@@ -1,0 +1,88 @@
+#include "DrawingPool.h"
+
+#include <sched.h>
+
+namespace cli {
+
+DrawingPool::DrawingPool(std::vector<Draw> draws)
+    : draws_(std::move(draws))
+{
+    for (const Draw& draw : draws_)
+        threads_.emplace_back([this, &draw] { Work(draw); });
+}
+
+DrawingPool::~DrawingPool()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& thread : threads_)
+        thread.join();
+}
+
+void DrawingPool::Submit(std::string character)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        queue_.emplace_back(submitted_++, std::move(character));
+    }
+    work_.notify_one();
+}
+
+Drawing DrawingPool::Take()
+{
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return drawn_.count(taken_) > 0; });
+    const auto next = drawn_.find(taken_++);
+    Drawing drawing = std::move(next->second);
+    drawn_.erase(next);
+    return drawing;
+}
+
+std::optional<Drawing> DrawingPool::TryTake()
+{
+    const std::lock_guard lock(mutex_);
+    const auto next = drawn_.find(taken_);
+    if (next == drawn_.end())
+        return std::nullopt;
+    ++taken_;
+    Drawing drawing = std::move(next->second);
+    drawn_.erase(next);
+    return drawing;
+}
+
+void DrawingPool::Work(const Draw& draw)
+{
+    for (;;) {
+        std::pair<std::uint64_t, std::string> job;
+        {
+            std::unique_lock lock(mutex_);
+            work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_)
+                return;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        Drawing drawing;
+        drawing.character = std::move(job.second);
+        draw(drawing);
+        {
+            const std::lock_guard lock(mutex_);
+            drawn_.emplace(job.first, std::move(drawing));
+        }
+        done_.notify_all();
+    }
+}
+
+int AvailableCores()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (::sched_getaffinity(0, sizeof cores, &cores) != 0)
+        return 1;
+    return std::max(1, CPU_COUNT(&cores));
+}
+
+} // namespace cli

@@ -1,0 +1,68 @@
+#pragma once
+/// Drawing on several threads: each worker draws Characters on a surface and with fonts
+/// of its own, and the glyphs come back in the order they were handed in, kept apart
+/// from the worker's surface, for the thread that owns the outputs to take them there.
+
+#include "GlyphExporter.h"
+#include "GlyphSnapshot.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace cli {
+
+/// One Character drawn by a worker.
+struct Drawing {
+    std::string character;
+    /// What drawing it gave; a glyph with a box is kept in the snapshot, not yet handed
+    /// to any output (its outcome is Gathered then).
+    engine::GlyphReport report;
+    engine::GlyphSnapshot snapshot;
+};
+
+class DrawingPool {
+public:
+    /// Draws a Character into a Drawing.
+    using Draw = std::function<void(Drawing&)>;
+
+    /// A thread for each of `draws`, which draws with it alone (its own fonts and surface).
+    explicit DrawingPool(std::vector<Draw> draws);
+    /// Lets each worker end the Character it draws, then ends the threads.
+    ~DrawingPool();
+    DrawingPool(const DrawingPool&) = delete;
+    DrawingPool& operator=(const DrawingPool&) = delete;
+
+    /// Hands in the next Character.
+    void Submit(std::string character);
+    /// The next Character's drawing, in the order they were handed in; waits for it.
+    Drawing Take();
+    /// The next Character's drawing if it is done; else nothing, at once.
+    std::optional<Drawing> TryTake();
+
+private:
+    void Work(const Draw& draw);
+
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable done_;
+    std::deque<std::pair<std::uint64_t, std::string>> queue_;
+    std::map<std::uint64_t, Drawing> drawn_;
+    std::uint64_t submitted_ = 0;
+    std::uint64_t taken_ = 0;
+    bool stopping_ = false;
+    std::vector<Draw> draws_;
+    std::vector<std::thread> threads_;
+};
+
+/// How many cores this process may run on.
+int AvailableCores();
+
+} // namespace cli
