@@ -3,6 +3,7 @@
 
 #include "CodePage.h"
 #include "ExportRun.h"
+#include "FontCatalog.h"
 #include "Gdi.h"
 #include "RealizedFont.h"
 #include "RenderRules.h"
@@ -394,6 +395,22 @@ TEST_F(StrikeFont, AFaceWithoutAGaspTableIsGreyAtEverySize)
         EXPECT_TRUE(std::includes(greys.begin(), greys.end(), inks.begin(), inks.end())) << pixels;
         EXPECT_GT(inks.size(), 2u) << pixels;
     }
+}
+
+TEST(FontCatalog, AFaceNameIsResolvedAnewOnceAPrivateFontIsAdded)
+{
+    // A name resolved before its font was added, as --fallback FILE after -f NAME does.
+    const FcFontSet* added = FcConfigGetFonts(nullptr, FcSetApplication);
+    if (added != nullptr && added->nfont > 0)
+        GTEST_SKIP() << "a private font was added before this test in this process";
+    const char* face = "Inkcast Strike Test";
+    EXPECT_EQ(FontCatalog::Matching(face).Find(face), nullptr);
+    std::string error;
+    ASSERT_EQ(AddPrivateFontFile(std::string(INKCAST_TEST_DATA) + "/fonts/InkcastStrike.ttf", 0, error), face) << error;
+    EXPECT_NE(FontCatalog::Matching(face).Find(face), nullptr);
+    const std::optional<FaceFile> file = ResolveFaceFile(face, 400, false, ANSI_CHARSET, 12);
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(fs::path(file->path).filename(), "InkcastStrike.ttf");
 }
 
 TEST(CreateFont, QualitiesThatAreNotSupportedAreRefused)

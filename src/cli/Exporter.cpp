@@ -519,8 +519,11 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     const auto warn = [&meter](const std::string& text) { meter.Message(text); };
     const auto tick = [&] { meter.Update(ledger.Glyphs(), feed->Done()); };
     const int jobs = config.jobs > 0 ? config.jobs : AvailableCores();
-    if (jobs == 1) {
-        while (const std::optional<std::string> c = feed->Next(warn, tick)) {
+    // The workers start once a second Character is met: a list of one is drawn here.
+    std::optional<std::string> first = feed->Next(warn, tick);
+    std::optional<std::string> second = first && jobs > 1 ? feed->Next(warn, tick) : std::nullopt;
+    if (!second) {
+        for (std::optional<std::string> c = std::move(first); c; c = feed->Next(warn, tick)) {
             if (!ledger.Record(*c, drawer.Export(*c, *outputs)))
                 break;
             meter.Update(ledger.Glyphs(), feed->Done());
@@ -534,10 +537,12 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
             draws.emplace_back([own](Drawing& drawing) { drawing.report = own->Export(drawing.character, drawing.snapshot); });
         }
         DrawingPool pool(std::move(draws));
+        pool.Submit(std::move(*first));
+        pool.Submit(std::move(*second));
         // A few Characters a worker in hand, so that none waits while the glyphs go out;
         // while drawn glyphs wait, the list is read a little at a time between them.
         const std::uint64_t inHand = 4 * static_cast<std::uint64_t>(jobs);
-        std::uint64_t submitted = 0;
+        std::uint64_t submitted = 2;
         std::uint64_t taken = 0;
         bool more = true;
         while (StopSignal() == 0 && (more || taken < submitted)) {

@@ -10,6 +10,7 @@
 #include <hb.h>
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -131,7 +132,7 @@ struct Gathered {
     std::vector<BYTE> charsets;
 };
 
-void Gather(FcPattern* font, Gathered& face)
+void Gather(FcPattern* font, bool verticalForms, Gathered& face)
 {
     FcChar8* family = nullptr;
     for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
@@ -153,7 +154,7 @@ void Gather(FcPattern* font, Gathered& face)
     // One font of a face with vertical alternates is enough; the others need not be opened.
     FcChar8* file = nullptr;
     int index = 0;
-    if (!face.vertical && FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch) {
+    if (verticalForms && !face.vertical && FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch) {
         FcPatternGetInteger(font, FC_INDEX, 0, &index);
         face.vertical = SetsVerticalText(reinterpret_cast<const char*>(file), index);
     }
@@ -172,14 +173,15 @@ std::string FittingAnsiName(const std::vector<std::string>& names, std::string_v
 }
 
 /// The faces of the fonts in `fonts`, each font belonging to the face of its first
-/// family name.
-std::vector<CatalogFace> FacesOf(const FcFontSet* fonts)
+/// family name; with `verticalForms`, whether each sets vertical text, which opens a file
+/// of each face.
+std::vector<CatalogFace> FacesOf(const FcFontSet* fonts, bool verticalForms)
 {
     std::map<std::string, Gathered> byFamily;
     for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
         const std::string family = FirstFamily(fonts->fonts[i]);
         if (!family.empty())
-            Gather(fonts->fonts[i], byFamily[family]);
+            Gather(fonts->fonts[i], verticalForms, byFamily[family]);
     }
     std::vector<CatalogFace> faces;
     for (auto& [family, gathered] : byFamily) {
@@ -288,11 +290,76 @@ std::optional<FaceFile> FallbackFileOf(const std::string& family, int weight, bo
 FontCatalog FontCatalog::Installed()
 {
     FontCatalog catalog;
-    catalog.faces_ = FacesOf(ListFonts(nullptr).get());
+    catalog.faces_ = FacesOf(ListFonts(nullptr).get(), true);
     return catalog;
 }
 
+namespace {
+
+/// Matching's answers, each kept while fontconfig's configuration and its private fonts
+/// are those it was read under: a face name is resolved several times over before a
+/// font draws (its check, LOGFONTA's name, the realisation of each font made of it).
+class MatchingCache {
+public:
+    std::optional<FontCatalog> Find(const std::string& name)
+    {
+        const std::lock_guard lock(mutex_);
+        if (!Current())
+            return std::nullopt;
+        const auto found = catalogs_.find(name);
+        return found != catalogs_.end() ? std::optional<FontCatalog>(found->second) : std::nullopt;
+    }
+
+    void Keep(const std::string& name, const FontCatalog& catalog)
+    {
+        const std::lock_guard lock(mutex_);
+        if (!Current()) {
+            catalogs_.clear();
+            if (config_ != nullptr)
+                FcConfigDestroy(config_);
+            // Held, so that no later configuration can come to the same address.
+            config_ = FcConfigReference(nullptr);
+            privateFonts_ = PrivateFonts();
+        }
+        if (catalogs_.size() >= 64)
+            catalogs_.clear();
+        catalogs_.insert_or_assign(name, catalog);
+    }
+
+private:
+    static int PrivateFonts()
+    {
+        const FcFontSet* fonts = FcConfigGetFonts(nullptr, FcSetApplication);
+        return fonts != nullptr ? fonts->nfont : 0;
+    }
+
+    bool Current() const { return config_ != nullptr && config_ == FcConfigGetCurrent() && privateFonts_ == PrivateFonts(); }
+
+    std::mutex mutex_;
+    FcConfig* config_ = nullptr;
+    int privateFonts_ = 0;
+    std::map<std::string, FontCatalog> catalogs_;
+};
+
+MatchingCache& Cache()
+{
+    static MatchingCache cache;
+    return cache;
+}
+
+} // namespace
+
 FontCatalog FontCatalog::Matching(std::string_view name)
+{
+    const std::string key(name);
+    if (std::optional<FontCatalog> kept = Cache().Find(key))
+        return std::move(*kept);
+    const FontCatalog catalog = Read(name);
+    Cache().Keep(key, catalog);
+    return catalog;
+}
+
+FontCatalog FontCatalog::Read(std::string_view name)
 {
     const std::string plain(HorizontalFaceName(name));
     const std::string substitute = SubstituteFaceName(plain);
@@ -316,7 +383,7 @@ FontCatalog FontCatalog::Matching(std::string_view name)
         }
     }
     FontCatalog catalog;
-    catalog.faces_ = FacesOf(all.get());
+    catalog.faces_ = FacesOf(all.get(), IsVerticalFaceName(name));
     return catalog;
 }
 

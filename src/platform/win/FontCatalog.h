@@ -49,7 +49,9 @@ public:
 
     /// Only the faces that `name` (with or without "@") can name: those that have it as a
     /// family name, and the substitute of a Windows face name. Cheaper than Installed,
-    /// which reads every installed face; Find answers the same in both.
+    /// which reads every installed face; Find answers the same in both. Only for a name
+    /// with "@" are the faces' files opened to learn whether they set vertical text:
+    /// otherwise each face's `vertical` is false.
     static FontCatalog Matching(std::string_view name);
 
     /// The faces, sorted by name with Latin letters compared without regard to case.
@@ -70,6 +72,9 @@ public:
     bool Installed(std::string_view name) const;
 
 private:
+    /// Matching, read from fontconfig.
+    static FontCatalog Read(std::string_view name);
+
     std::vector<CatalogFace> faces_;
 };
 
