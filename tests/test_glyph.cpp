@@ -12,6 +12,7 @@
 #include "TempDir.h"
 #include "Unprivileged.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -246,6 +247,36 @@ TEST(FileWriter, WritesTheWholeFileAndReplacesAnOldOne)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"g.bmp", "h.bmp"}));
+}
+
+TEST(FileWriter, AFileThatAlreadyHoldsTheBytesIsKeptWithItsTimeMadeNow)
+{
+    TempDir dir;
+    const std::vector<std::uint8_t> bytes{'B', 'M', 9, 8, 7};
+    const auto inodeOf = [](const std::string& path) {
+        struct stat status {};
+        ::lstat(path.c_str(), &status);
+        return status;
+    };
+    // A folder written before: the same bytes, other bytes, and a link to the same bytes.
+    WriteBytes(dir / "first.bmp", "older");
+    WriteBytes(dir / "same.bmp", std::string(bytes.begin(), bytes.end()));
+    WriteBytes(dir / "other.bmp", "BMxyz");
+    WriteBytes(dir / "target", std::string(bytes.begin(), bytes.end()));
+    std::filesystem::create_symlink(dir / "target", dir / "link.bmp");
+    const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    ::utimensat(AT_FDCWD, (dir / "same.bmp").c_str(), past, 0);
+    const auto before = inodeOf(dir / "same.bmp");
+
+    for (const char* name : {"first.bmp", "same.bmp", "other.bmp", "link.bmp"})
+        ASSERT_FALSE(WriteWholeFile(dir / name, bytes)) << name;
+
+    const auto after = inodeOf(dir / "same.bmp");
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_GT(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    for (const char* name : {"first.bmp", "same.bmp", "other.bmp", "link.bmp"})
+        EXPECT_EQ(ReadBytes(dir / name), std::string(bytes.begin(), bytes.end())) << name;
+    EXPECT_TRUE(S_ISREG(inodeOf(dir / "link.bmp").st_mode)) << "a link is replaced, never written through";
 }
 
 TEST(FileWriter, AFailureLeavesNoFileBehind)

@@ -1,11 +1,14 @@
 #include "FileWriter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <vector>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -84,9 +87,10 @@ std::error_code ReplaceWithUnnamed(const std::string& self, const std::string& p
 }
 
 /// The common case: the bytes go to an unnamed file in the folder, which gets its name
-/// only once it is whole, over an old file of that name if there is one. Nothing when
-/// the file system has no unnamed files; the caller then writes through a temporary name.
-std::optional<std::error_code> WriteUnnamed(const std::string& path, std::span<const std::uint8_t> bytes)
+/// only once it is whole, over an old file of that name if there is one (`existed` tells
+/// whether there was). Nothing when the file system has no unnamed files; the caller then
+/// writes through a temporary name.
+std::optional<std::error_code> WriteUnnamed(const std::string& path, std::span<const std::uint8_t> bytes, bool& existed)
 {
     const std::string folder = FolderOf(path);
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -98,8 +102,10 @@ std::optional<std::error_code> WriteUnnamed(const std::string& path, std::span<c
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
             named = true;
-        else if (errno == EEXIST)
+        else if (errno == EEXIST) {
+            existed = true;
             named = !(error = ReplaceWithUnnamed(self, path));
+        }
         else if (errno == ENOENT)
             error = std::error_code(); // no /proc: go the long way
         else
@@ -116,11 +122,42 @@ std::optional<std::error_code> WriteUnnamed(const std::string& path, std::span<c
     return error;
 }
 
+/// Whether the regular file at `path` (not a link) already holds exactly `bytes`; if it
+/// does, its modification time becomes now, as a new file's would be.
+bool AlreadyHolds(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    bool same = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && static_cast<std::size_t>(status.st_size) == bytes.size();
+    if (same) {
+        std::vector<std::uint8_t> held(bytes.size() + 1);
+        std::size_t got = 0;
+        for (ssize_t n; got < held.size() && ((n = ::pread(fd, held.data() + got, held.size() - got, static_cast<off_t>(got))) > 0 || (n < 0 && errno == EINTR));)
+            got += n > 0 ? static_cast<std::size_t>(n) : 0;
+        same = got == bytes.size() && std::equal(bytes.begin(), bytes.end(), held.begin()) && ::futimens(fd, nullptr) == 0;
+    }
+    ::close(fd);
+    return same;
+}
+
+/// Whether the last file this thread wrote was there already: when one export is run
+/// again into the same folder, every file is, and most hold the same bytes as before.
+thread_local bool t_lastExisted = false;
+
 } // namespace
 
 std::error_code WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes)
 {
-    if (const auto written = WriteUnnamed(path, bytes))
+    // A file that already holds these bytes is left as it is, its time made now: running
+    // an export again costs no more than the first time did, and its files are the same.
+    // Whether a file is there is learnt from writing the one before, so that a fresh
+    // folder costs no extra call a file.
+    if (t_lastExisted && AlreadyHolds(path, bytes))
+        return {};
+    t_lastExisted = false;
+    if (const auto written = WriteUnnamed(path, bytes, t_lastExisted))
         return *written;
     WholeFileWriter writer(path);
     writer.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -13,8 +13,9 @@
 namespace engine {
 
 /// WriteWholeFile: makes `bytes` the content of the file at `path`, replacing a file of
-/// that name. Returns the system's error (empty on success); the temporary file is
-/// removed on every failure.
+/// that name. A regular file that already holds exactly these bytes (an export run again
+/// into its own folder) is kept, its modification time made now. Returns the system's
+/// error (empty on success); the temporary file is removed on every failure.
 std::error_code WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 /// A file written whole or not at all, a piece at a time: the pieces go to a temporary
