@@ -1,10 +1,7 @@
 // Glyphs per second for the work of one export step (clear, draw, metrics, ink scan,
 // crop, bitmap bytes, file name, file write, all through the engine's exporter) on the JIS X 0208 kanji of code page 932,
 // at 12, 32 and 96 pixels, against the 1 ms pause that paces every step of a job.
-//
-// Then times inkcast-export on the same kanji, one a line, at 32 pixels in IPAGothic,
-// side by side with its floor, inkcast_render_floor (FreeType and a file write per glyph,
-// nothing more): the best of three runs of each, into a fresh folder every run.
+// (inkcast-export as a whole is measured by inkcast_export_bench.)
 //
 // Usage: inkcast_glyph_bench [face]   (default ＭＳ ゴシック)
 // The files go to a fresh folder under $TMPDIR (else /tmp), removed at the end.
@@ -19,10 +16,7 @@
 #include "JisKanji.h"
 #include "Kernel.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <fontconfig/fontconfig.h>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -72,66 +66,6 @@ Timings ExportAll(const std::vector<std::string>& characters, const std::string&
     return t;
 }
 
-/// The file of the face fontconfig gives for `family`.
-std::string FontFile(const char* family)
-{
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcChar8* file = nullptr;
-    std::string path;
-    if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
-        path = reinterpret_cast<const char*>(file);
-    if (match != nullptr)
-        FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    return path;
-}
-
-/// The best wall time of three runs of `command`, each into an emptied `folder`.
-double BestOfThree(const std::string& command, const std::filesystem::path& folder)
-{
-    double best = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        const auto start = Clock::now();
-        if (std::system(command.c_str()) != 0) {
-            std::fprintf(stderr, "failed: %s\n", command.c_str());
-            return 0;
-        }
-        best = std::min(best, Seconds(Clock::now() - start));
-    }
-    return best;
-}
-
-/// inkcast-export against its floor on the kanji at 32 pixels.
-void CommandLineAgainstFloor(const std::vector<std::string>& kanji, const std::filesystem::path& folder)
-{
-    const std::filesystem::path list = folder / "jis-kanji.txt";
-    {
-        std::FILE* out = std::fopen(list.c_str(), "wb");
-        for (const std::string& k : kanji)
-            std::fprintf(out, "%s\n", k.c_str());
-        std::fclose(out);
-    }
-    const std::filesystem::path files = folder / "files";
-    const std::string exportCommand = std::string("'") + INKCAST_EXPORT + "' -q --pixels 32 -f IPAGothic -o '" + files.string()
-        + "' '" + list.string() + "'";
-    const std::string floorCommand = std::string("'") + INKCAST_RENDER_FLOOR + "' '" + FontFile("IPAGothic") + "' 32 '"
-        + list.string() + "' '" + files.string() + "' >/dev/null";
-    const double exporter = BestOfThree(exportCommand, files);
-    const double floor = BestOfThree(floorCommand, files);
-    const double n = static_cast<double>(kanji.size());
-    std::printf("\ninkcast-export at 32 pixels, IPAGothic, %zu kanji (best of 3 runs)\n", kanji.size());
-    std::printf("%-30s %10s %10s\n", "", "glyphs/s", "seconds");
-    std::printf("%-30s %10.0f %10.3f\n", "inkcast-export", n / exporter, exporter);
-    std::printf("%-30s %10.0f %10.3f\n", "floor: FreeType + file write", n / floor, floor);
-    std::printf("inkcast-export takes %.2f times the floor's time (target: at most 1.5)\n", exporter / floor);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -157,7 +91,6 @@ int main(int argc, char** argv)
     // A job pauses 1 ms in each step: for a list of one kanji a line, one step reads a
     // line, one writes a work-file line and one exports a glyph, 3 ms per kanji in all.
     std::printf("pacing floor of a job over a list of these kanji, one a line: %.1f s\n", 3 * static_cast<double>(kanji.size()) * 1e-3);
-    CommandLineAgainstFloor(kanji, folder);
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -12,6 +12,7 @@
 // The lists go to a fresh folder under $TMPDIR (else /tmp), removed at the end.
 
 #include "Classes.h"
+#include "ChildRuns.h"
 #include "CodePage.h"
 #include "Collector.h"
 #include "JisKanji.h"
@@ -19,50 +20,19 @@
 #include "ListInput.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <functional>
 #include <random>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 /// Where a reader leaves its count, so that its work is not optimised away.
 volatile std::size_t g_sink = 0;
-
-/// What one run of a reader in a child process took.
-struct Run {
-    double seconds;
-    double peakMegabytes;
-};
-
-/// Runs `work` in a child process; its wall time and peak resident memory.
-Run InChild(const std::function<void()>& work)
-{
-    std::fflush(stdout);
-    const auto start = Clock::now();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        work();
-        ::_exit(0);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::fprintf(stderr, "a run failed (status %d)\n", status);
-    return {seconds, static_cast<double>(usage.ru_maxrss) / 1024.0};
-}
 
 /// The floor: 64 KiB blocks, one Character at a time, counted.
 void Floor(const std::string& path)
@@ -123,12 +93,6 @@ void Generate(const std::string& path, std::size_t bytes)
     std::fclose(out);
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -149,12 +113,7 @@ int main(int argc, char** argv)
         for (int round = 0; round < rounds; ++round) {
             const Run f = InChild([&] { Floor(list); });
             const Run r = InChild([&] { Reader(list); });
-            const Run e = InChild([&] {
-                const int null = ::open("/dev/null", O_WRONLY);
-                ::dup2(null, STDOUT_FILENO);
-                ::execl(INKCAST_EXPORT, INKCAST_EXPORT, "-n", "-a", "-q", "-o", out.c_str(), list.c_str(), nullptr);
-                ::_exit(127);
-            });
+            const Run e = RunProgram({INKCAST_EXPORT, "-n", "-a", "-q", "-o", out, list});
             floor.push_back(f.seconds / bytes * 1e9);
             reader.push_back(r.seconds / bytes * 1e9);
             exporter.push_back(e.seconds / bytes * 1e9);
@@ -166,12 +125,8 @@ int main(int argc, char** argv)
         }
         const auto row = [&](const char* name, const std::vector<double>& time, const std::vector<double>* times,
                              const std::vector<double>& peak) {
-            char factor[40] = "";
-            if (times != nullptr) {
-                std::snprintf(factor, sizeof factor, "%.2f [%.2f-%.2f]", Median(*times), *std::min_element(times->begin(), times->end()),
-                              *std::max_element(times->begin(), times->end()));
-            }
-            std::printf("%5zu MB %-28s %12.2f %14s %7.1f (max %.1f)\n", megabytes, name, Median(time), factor, Median(peak),
+            const std::string factor = times != nullptr ? MedianAndRange(*times) : "";
+            std::printf("%5zu MB %-28s %12.2f %14s %7.1f (max %.1f)\n", megabytes, name, Median(time), factor.c_str(), Median(peak),
                         *std::max_element(peak.begin(), peak.end()));
         };
         row("floor: 64 KiB blocks", floor, nullptr, floorPeak);

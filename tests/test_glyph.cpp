@@ -62,15 +62,17 @@ TEST(InkScan, FindsTheInkColumnsInTheDoubledRegion)
         std::optional<GlyphCrop> expected;
     };
     const std::vector<Case> cases{
-        {"ink in column 0", 20, 10, {{0, 3}, {4, 5}}, {0, 0, 4, 5, 20}, GlyphCrop{0, 0, 5, 4}},
-        {"one column wide", 20, 10, {{6, 0}, {6, 3}}, {0, 0, 4, 5, 20}, GlyphCrop{6, 0, 1, 4}},
-        {"ink in the last column", 20, 10, {{19, 2}}, {0, 0, 4, 10, 20}, GlyphCrop{19, 0, 1, 4}},
-        {"wider than the surface", 8, 10, {{0, 1}, {3, 1}, {7, 1}}, {0, 0, 3, 30, 8}, GlyphCrop{0, 0, 8, 3}},
-        {"cell taller than the surface", 10, 4, {{2, 3}, {5, 0}}, {0, 0, 30, 5, 10}, GlyphCrop{2, 0, 4, 30}},
-        {"ink below the cell widens", 20, 10, {{2, 1}, {9, 7}}, {0, 0, 4, 5, 20}, GlyphCrop{2, 0, 8, 4}},
-        {"beyond the doubled region", 20, 10, {{10, 1}, {2, 8}, {3, 2}}, {0, 0, 4, 5, 20}, GlyphCrop{3, 0, 1, 4}},
-        {"counted from the origin", 20, 10, {{3, 2}, {5, 8}, {6, 9}}, {2, 1, 4, 5, 20}, GlyphCrop{3, 1, 3, 4}},
-        {"no ink", 20, 10, {{15, 1}}, {0, 0, 4, 5, 20}, std::nullopt},
+        {"ink in column 0", 20, 10, {{0, 3}, {4, 5}}, {0, 0, 4, 5}, GlyphCrop{0, 0, 5, 4}},
+        {"one column wide", 20, 10, {{6, 0}, {6, 3}}, {0, 0, 4, 5}, GlyphCrop{6, 0, 1, 4}},
+        {"ink in the last column", 20, 10, {{19, 2}}, {0, 0, 4, 10}, GlyphCrop{19, 0, 1, 4}},
+        {"wider than the surface", 8, 10, {{0, 1}, {3, 1}, {7, 1}}, {0, 0, 3, 30}, GlyphCrop{0, 0, 8, 3}},
+        {"cell taller than the surface", 10, 4, {{2, 3}, {5, 0}}, {0, 0, 30, 5}, GlyphCrop{2, 0, 4, 30}},
+        {"ink below the cell widens", 20, 10, {{2, 1}, {9, 7}}, {0, 0, 4, 5}, GlyphCrop{2, 0, 8, 4}},
+        {"beyond the doubled region", 20, 10, {{10, 1}, {2, 8}, {3, 2}}, {0, 0, 4, 5}, GlyphCrop{3, 0, 1, 4}},
+        {"counted from the origin", 20, 10, {{3, 2}, {5, 8}, {6, 9}}, {2, 1, 4, 5}, GlyphCrop{3, 1, 3, 4}},
+        {"each row's ends past the rows before", 20, 10, {{5, 0}, {3, 1}, {8, 2}, {1, 3}, {6, 3}}, {0, 0, 5, 10}, GlyphCrop{1, 0, 8, 5}},
+        {"ink first on the right, then the left", 20, 10, {{9, 1}, {2, 3}, {4, 4}}, {0, 0, 5, 10}, GlyphCrop{2, 0, 8, 5}},
+        {"no ink", 20, 10, {{15, 1}}, {0, 0, 4, 5}, std::nullopt},
     };
     for (const Case& c : cases) {
         Canvas canvas(c.surfaceWidth, c.surfaceHeight);
@@ -92,15 +94,15 @@ TEST(InkScan, EveryColourButTheBackgroundIsInk)
     for (COLORREF grey : {RGB(254, 255, 255), RGB(255, 255, 254), RGB(255, 254, 255), RGB(0, 0, 0), static_cast<COLORREF>(0x01FFFFFF)}) {
         Canvas canvas(10, 10);
         canvas.Set(4, 4, grey);
-        const auto crop = ScanInk(canvas.View(), {0, 0, 5, 5, 10}, kWhite);
+        const auto crop = ScanInk(canvas.View(), {0, 0, 5, 5}, kWhite);
         ASSERT_TRUE(crop.has_value()) << std::hex << grey;
         EXPECT_EQ(crop->left, 4);
         EXPECT_EQ(crop->width, 1);
     }
     // The background is whatever colour is given; CLR_INVALID is always background.
     Canvas canvas(4, 4);
-    EXPECT_FALSE(ScanInk(PixelView{}, {0, 0, 4, 4, 4}, RGB(1, 2, 3)).has_value());
-    EXPECT_TRUE(ScanInk(canvas.View(), {0, 0, 2, 2, 4}, RGB(1, 2, 3)).has_value());
+    EXPECT_FALSE(ScanInk(PixelView{}, {0, 0, 4, 4}, RGB(1, 2, 3)).has_value());
+    EXPECT_TRUE(ScanInk(canvas.View(), {0, 0, 2, 2}, RGB(1, 2, 3)).has_value());
 }
 
 TEST(BitmapFile, SizesFollowTheRowStride)

@@ -31,7 +31,7 @@ std::optional<GlyphCapture> CaptureGlyph(HDC dc, bool vertical, std::string_view
     const int rowMetric = vertical ? capture.metrics.tmMaxCharWidth : capture.metrics.tmHeight;
     const int columnMetric = vertical ? capture.metrics.tmHeight : capture.metrics.tmMaxCharWidth;
     capture.cellHeight = rowMetric;
-    const InkScanArea scan{area.drawX, area.drawY, rowMetric, columnMetric, area.width};
+    const InkScanArea scan{area.drawX, area.drawY, rowMetric, columnMetric};
     capture.crop = ScanInk(*pixels, scan, area.backColor, &drawn);
     return capture;
 }

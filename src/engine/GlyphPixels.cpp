@@ -1,6 +1,8 @@
 #include "GlyphPixels.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <new>
 
 namespace engine {
@@ -49,7 +51,7 @@ void FillRaster(const PixelView& pixels, const GlyphCrop& crop, COLORREF backCol
     // every row off the surface, are the background.
     const int onFirst = std::clamp(-crop.left, 0, crop.width);
     const int onEnd = std::clamp(pixels.width - crop.left, onFirst, crop.width);
-    const auto fill = [&](auto put) {
+    const auto fill = [&](auto put, auto putRun) {
         for (int r = 0; r < crop.height; ++r) {
             std::uint8_t* row = out.data() + static_cast<std::size_t>(layout.bottomUp ? crop.height - 1 - r : r) * stride;
             std::fill(row + written, row + stride, std::uint8_t{0});
@@ -59,44 +61,63 @@ void FillRaster(const PixelView& pixels, const GlyphCrop& crop, COLORREF backCol
             const int end = onSurface ? onEnd : crop.width;
             for (int k = 0; k < first; ++k)
                 put(row, k, backColor);
-            if (first < end) {
-                const COLORREF* source = pixels.pixels + y * pixels.stride + crop.left;
-                for (int k = first; k < end; ++k)
-                    put(row, k, source[k]);
-            }
+            if (first < end)
+                putRun(row, first, end, pixels.pixels + y * pixels.stride + crop.left);
             for (int k = end; k < crop.width; ++k)
                 put(row, k, backColor);
+        }
+    };
+    // The pixels of a row that lie on the surface, one at a time.
+    const auto each = [&fill](auto put) {
+        fill(put, [put](std::uint8_t* row, int first, int end, const COLORREF* source) {
+            for (int k = first; k < end; ++k)
+                put(row, k, source[k]);
+        });
+    };
+    // Three-byte samples: `word` gives a pixel's sample as the first three bytes of a
+    // little-endian word, which is stored four bytes at a time, the fourth overwritten by
+    // the next pixel's and the last pixel stored byte by byte.
+    const auto threeBytes = [&fill, &each](auto word) {
+        const auto put = [word](std::uint8_t* row, int k, COLORREF color) {
+            const std::uint32_t w = word(color);
+            row[3 * k] = static_cast<std::uint8_t>(w);
+            row[3 * k + 1] = static_cast<std::uint8_t>(w >> 8);
+            row[3 * k + 2] = static_cast<std::uint8_t>(w >> 16);
+        };
+        if constexpr (std::endian::native == std::endian::little) {
+            fill(put, [put, word](std::uint8_t* row, int first, int end, const COLORREF* source) {
+                for (int k = first; k < end - 1; ++k) {
+                    const std::uint32_t w = word(source[k]);
+                    std::memcpy(row + 3 * k, &w, 4);
+                }
+                put(row, end - 1, source[end - 1]);
+            });
+        } else {
+            each(put);
         }
     };
     const int threshold = layout.threshold;
     switch (layout.sample) {
     case Sample::Bgr:
-        fill([](std::uint8_t* row, int k, COLORREF color) {
-            row[3 * k] = GetBValue(color);
-            row[3 * k + 1] = GetGValue(color);
-            row[3 * k + 2] = GetRValue(color);
-        });
+        // 0x00BBGGRR turned round and moved down a byte: 0x00RRGGBB.
+        threeBytes([](COLORREF c) -> std::uint32_t { return __builtin_bswap32(c) >> 8; });
         break;
     case Sample::Rgb:
-        fill([](std::uint8_t* row, int k, COLORREF color) {
-            row[3 * k] = GetRValue(color);
-            row[3 * k + 1] = GetGValue(color);
-            row[3 * k + 2] = GetBValue(color);
-        });
+        threeBytes([](COLORREF c) -> std::uint32_t { return GetRValue(c) | GetGValue(c) << 8 | GetBValue(c) << 16; });
         break;
     case Sample::Grey:
-        fill([](std::uint8_t* row, int k, COLORREF color) { row[k] = Grey(color); });
+        each([](std::uint8_t* row, int k, COLORREF color) { row[k] = Grey(color); });
         break;
     case Sample::Ink:
-        fill([](std::uint8_t* row, int k, COLORREF color) { row[k] = static_cast<std::uint8_t>(255 - Grey(color)); });
+        each([](std::uint8_t* row, int k, COLORREF color) { row[k] = static_cast<std::uint8_t>(255 - Grey(color)); });
         break;
     case Sample::BlackInk:
-        fill([](std::uint8_t* row, int k, COLORREF color) { row[2 * k + 1] = static_cast<std::uint8_t>(255 - Grey(color)); });
+        each([](std::uint8_t* row, int k, COLORREF color) { row[2 * k + 1] = static_cast<std::uint8_t>(255 - Grey(color)); });
         break;
     case Sample::InkBit:
     case Sample::PaperBit: {
         const bool inkIsOne = layout.sample == Sample::InkBit;
-        fill([threshold, inkIsOne](std::uint8_t* row, int k, COLORREF color) {
+        each([threshold, inkIsOne](std::uint8_t* row, int k, COLORREF color) {
             if ((Grey(color) < threshold) == inkIsOne)
                 row[k / 8] |= static_cast<std::uint8_t>(0x80u >> (k % 8));
         });

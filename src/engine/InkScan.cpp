@@ -6,9 +6,6 @@ namespace engine {
 
 std::optional<GlyphCrop> ScanInk(const PixelView& pixels, const InkScanArea& area, COLORREF backColor, const RECT* drawn)
 {
-    int minColumn = area.surfaceWidth - 1;
-    int maxColumn = 0;
-    bool inked = false;
     // Points beyond the surface read as background, so only the part of the doubled
     // region that lies on the surface can hold ink.
     int top = std::max(area.originY, 0);
@@ -21,21 +18,28 @@ std::optional<GlyphCrop> ScanInk(const PixelView& pixels, const InkScanArea& are
         left = std::max<int>(left, drawn->left);
         right = std::min<int>(right, drawn->right);
     }
+    const auto isInk = [backColor](COLORREF color) { return color != backColor && color != CLR_INVALID; };
+    // Only the ink columns matter: each row is read from its ends inwards, and only as far
+    // as the ink found so far on earlier rows, so the ink's inside is never read.
+    int inkLeft = right; // the leftmost ink column so far; `right` while there is none
+    int inkRight = left - 1;
     for (int y = top; y < bottom; ++y) {
         const COLORREF* row = pixels.pixels + y * pixels.stride;
-        for (int x = left; x < right; ++x) {
-            const COLORREF color = row[x] == CLR_INVALID ? backColor : row[x];
-            if (color == backColor)
-                continue;
-            const int column = x - area.originX;
-            inked = true;
-            minColumn = std::min(minColumn, column);
-            maxColumn = std::max(maxColumn, column);
-        }
+        int x = left;
+        while (x < inkLeft && !isInk(row[x]))
+            ++x;
+        if (x < inkLeft)
+            inkLeft = x;
+        int z = right - 1;
+        const int stop = std::max(inkRight, x - 1);
+        while (z > stop && !isInk(row[z]))
+            --z;
+        if (z > stop)
+            inkRight = z;
     }
-    if (!inked)
+    if (inkLeft > inkRight)
         return std::nullopt;
-    return GlyphCrop{area.originX + minColumn, area.originY, maxColumn - minColumn + 1, area.rowMetric};
+    return GlyphCrop{inkLeft, area.originY, inkRight - inkLeft + 1, area.rowMetric};
 }
 
 } // namespace engine

@@ -47,15 +47,13 @@ struct InkScanArea {
     int rowMetric;
     /// Bounds the columns scanned.
     int columnMetric;
-    /// Width of the surface; the leftmost ink column starts one short of it.
-    int surfaceWidth;
 };
 
-/// ScanInk: visits every point of the doubled region, 2 × rowMetric rows from originY
-/// and 2 × columnMetric columns from originX, also where it lies beyond the surface.
-/// The leftmost ink column starts at surfaceWidth - 1 and the rightmost at 0, both
-/// counted from originX. Returns the crop (left originX + leftmost, top originY, width
-/// rightmost - leftmost + 1, height rowMetric), or nothing when no point was ink.
+/// ScanInk: finds the leftmost and rightmost columns that hold ink (any colour but
+/// `backColor`) among the points of the doubled region, 2 × rowMetric rows from originY
+/// and 2 × columnMetric columns from originX; points beyond the surface are background.
+/// Returns the crop (left the leftmost ink column, top originY, width rightmost - leftmost
+/// + 1, height rowMetric), or nothing when no point was ink.
 ///
 /// With `drawn`: only points within it can be ink, the rest of the surface being the
 /// background it was cleared to, so only those are visited; the crop is the same.

@@ -254,17 +254,27 @@ COLORREF Blend(COLORREF under, COLORREF color, unsigned coverage)
 void DrawCoverage(Bitmap& bitmap, int x, int y, const GlyphImage& glyph, COLORREF color)
 {
     Touch(bitmap, RECT{x + glyph.left, y + glyph.top, x + glyph.left + glyph.width, y + glyph.top + glyph.height});
+    // The glyph's columns that lie on the bitmap.
+    const int x0 = x + glyph.left;
+    const int first = std::clamp(-x0, 0, glyph.width);
+    const int end = std::clamp(bitmap.width - x0, first, glyph.width);
     for (int j = 0; j < glyph.height; ++j) {
         const int py = y + glyph.top + j;
         if (py < 0 || py >= bitmap.height)
             continue;
         const std::uint8_t* coverage = glyph.coverage.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(glyph.width);
         COLORREF* row = bitmap.pixels.data() + static_cast<std::size_t>(py) * static_cast<std::size_t>(bitmap.width);
-        for (int i = 0; i < glyph.width; ++i) {
-            const int px = x + glyph.left + i;
-            if (coverage[i] == 0 || px < 0 || px >= bitmap.width)
+        for (int i = first; i < end; ++i) {
+            COLORREF& pixel = row[x0 + i];
+            const unsigned c = coverage[i];
+            if (c == 0)
                 continue;
-            row[px] = coverage[i] == 255 ? color : Blend(row[px], color, coverage[i]);
+            if (c == 255)
+                pixel = color;
+            else if (color == RGB(0, 0, 0) && pixel == RGB(255, 255, 255))
+                pixel = (255 - c) * 0x010101u; // black on white: each channel is 255 - c
+            else
+                pixel = Blend(pixel, color, c);
         }
     }
 }

@@ -1,0 +1,170 @@
+// inkcast-export against its floor on the JIS X 0208 list (its 6,879 characters, CP932,
+// one a line), each run a process of its own into a fresh folder, the programs
+// interleaved in every round:
+//
+//   floor        inkcast_render_floor --gdi: FreeType loads and renders each glyph with the
+//                settings the GDI stand-in chooses for the face at that size, and one
+//                fopen, fwrite and fclose writes a 24-bit BMP of it. The ratios are to it.
+//   -j 1         inkcast-export drawing on its main thread alone
+//   -j N         inkcast-export with its default, one worker a core
+//   plain        inkcast_render_floor without --gdi: FreeType's default load and render
+//   Pillow       bench/pillow_export.py, where Python has Pillow (else "skipped")
+//
+// at 12, 32, 96 and 200 pixels. Then, at 32 pixels, an export run again over its own
+// folder against the same export into a fresh one; and the start-up: a one-character
+// list against `fc-match FACE`, which pays fontconfig's own start as inkcast-export does,
+// the two alternated many times a round.
+//
+// Usage: inkcast_export_bench [rounds] [face]   (default 5 rounds, IPAGothic)
+// The files go to a fresh folder under $TMPDIR (else /tmp), removed at the end.
+
+#include "CharSpec.h"
+#include "ChildRuns.h"
+#include "CodePage.h"
+#include "DrawingPool.h"
+#include "FontCatalog.h"
+#include "Kernel.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Whether /usr/bin/python3 can import Pillow.
+bool HavePillow()
+{
+    return std::system("/usr/bin/python3 -c 'import PIL' >/dev/null 2>&1") == 0;
+}
+
+/// The JIS X 0208 set written as a CP932 list, one character a line, at `path`.
+bool WriteJisList(const fs::path& path)
+{
+    std::string error;
+    const auto utf8 = cli::CharsOfSet("jis0208", error);
+    if (!utf8) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    std::string text;
+    std::istringstream lines(*utf8);
+    for (std::string line; std::getline(lines, line);) {
+        if (const auto ansi = Utf8ToAnsi(line))
+            text += *ansi + "\r\n";
+    }
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr)
+        return false;
+    std::fwrite(text.data(), 1, text.size(), out);
+    return std::fclose(out) == 0;
+}
+
+/// Empties `folder` (made anew) and runs `args` in it; the run's wall time.
+double IntoFreshFolder(const std::vector<std::string>& args, const fs::path& folder)
+{
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return RunProgram(args).seconds;
+}
+
+std::size_t FilesIn(const fs::path& folder)
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SetAnsiCodePage(932);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const std::string face = argc > 2 ? argv[2] : "IPAGothic";
+    const fs::path work = fs::path(UserTempFolder()) / ("inkcast-export-bench-" + std::to_string(::getpid()));
+    fs::create_directories(work);
+    const fs::path list = work / "jis0208.txt";
+    const fs::path out = work / "out";
+    const auto fontFile = ResolveFaceFile(face, FW_NORMAL, false, SHIFTJIS_CHARSET, 32);
+    if (!WriteJisList(list) || !fontFile) {
+        std::fprintf(stderr, "inkcast_export_bench: cannot write the list or find the face %s\n", face.c_str());
+        return 1;
+    }
+    const bool pillow = HavePillow();
+    const int cores = cli::AvailableCores();
+    std::printf("JIS X 0208 (%s), face %s (%s), %d cores, %d rounds, fresh folder each run\n", list.c_str(), face.c_str(),
+                fontFile->path.c_str(), cores, rounds);
+    std::printf("time as a multiple of the floor's: median [min-max]\n");
+    std::printf("%6s %9s %20s %20s %20s %20s\n", "pixels", "floor s", "-j 1", ("-j " + std::to_string(cores)).c_str(),
+                "plain FreeType", "Pillow script");
+
+    for (const int pixels : {12, 32, 96, 200}) {
+        const std::string size = std::to_string(pixels);
+        const std::vector<std::string> exporter{INKCAST_EXPORT, "-q", "-f", face, "--pixels", size, "-o", out.string(), list.string()};
+        std::vector<std::string> one = exporter;
+        one.insert(one.begin() + 1, {"-j", "1"});
+        const std::vector<std::string> floor{INKCAST_RENDER_FLOOR, "--gdi", fontFile->path, size, list.string(), out.string()};
+        const std::vector<std::string> plain{INKCAST_RENDER_FLOOR, fontFile->path, size, list.string(), out.string()};
+        const std::vector<std::string> script{"/usr/bin/python3", INKCAST_PILLOW_SCRIPT, fontFile->path, size, list.string(), out.string()};
+        std::vector<double> floors, single, all, plains, scripts;
+        for (int round = 0; round < rounds; ++round) {
+            const double f = IntoFreshFolder(floor, out);
+            single.push_back(IntoFreshFolder(one, out) / f);
+            all.push_back(IntoFreshFolder(exporter, out) / f);
+            plains.push_back(IntoFreshFolder(plain, out) / f);
+            if (pillow)
+                scripts.push_back(IntoFreshFolder(script, out) / f);
+            floors.push_back(f);
+        }
+        std::printf("%6d %9.3f %20s %20s %20s %20s\n", pixels, Median(floors), MedianAndRange(single).c_str(),
+                    MedianAndRange(all).c_str(), MedianAndRange(plains).c_str(), pillow ? MedianAndRange(scripts).c_str() : "skipped");
+    }
+    std::printf("targets: -j %d at most 1.0, -j 1 at most 1.3\n", cores);
+
+    // Overwriting: the same export into the folder it has just filled.
+    {
+        const std::vector<std::string> exporter{INKCAST_EXPORT, "-q", "-f", face, "--pixels", "32", "-o", out.string(), list.string()};
+        std::vector<double> ratios;
+        std::size_t files = 0;
+        for (int round = 0; round < rounds; ++round) {
+            const double fresh = IntoFreshFolder(exporter, out);
+            ratios.push_back(RunProgram(exporter).seconds / fresh);
+            files = FilesIn(out);
+        }
+        std::printf("\nan export at 32 pixels run again over its own %zu files, as a multiple of the fresh export: %s"
+                    " (target: at most 1.1)\n",
+                    files, MedianAndRange(ratios).c_str());
+    }
+
+    // Start-up: one character, alternated with fc-match many times a round.
+    {
+        const fs::path one = work / "one.txt";
+        {
+            std::FILE* f = std::fopen(one.c_str(), "wb");
+            std::fputs("\x82\xa0\r\n", f);
+            std::fclose(f);
+        }
+        const std::vector<std::string> exporter{INKCAST_EXPORT, "-q", "-f", face, "-o", out.string(), one.string()};
+        const std::vector<std::string> match{"fc-match", face};
+        constexpr int kAlternations = 25;
+        std::vector<double> ratios, exporterMs, matchMs;
+        for (int round = 0; round < rounds; ++round) {
+            std::vector<double> e, m;
+            for (int i = 0; i < kAlternations; ++i) {
+                m.push_back(RunProgram(match).seconds);
+                e.push_back(IntoFreshFolder(exporter, out));
+            }
+            exporterMs.push_back(Median(e) * 1e3);
+            matchMs.push_back(Median(m) * 1e3);
+            ratios.push_back(Median(e) / Median(m));
+        }
+        std::printf("a one-character list: %s ms; fc-match %s: %s ms; ratio %s (target: at most 1.3)\n",
+                    MedianAndRange(exporterMs, 1).c_str(), face.c_str(), MedianAndRange(matchMs, 1).c_str(),
+                    MedianAndRange(ratios).c_str());
+    }
+    fs::remove_all(work);
+    return 0;
+}
