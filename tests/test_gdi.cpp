@@ -276,6 +276,21 @@ TEST_F(Gdi, FillRectExcludesRightAndBottomAndClipsToTheBitmap)
     EXPECT_GT(InkCount(surface.Pixels(5, 4), kWhite), 0);
     surface.Fill(kWhite);
     EXPECT_EQ(surface.Pixels(5, 4), std::vector<COLORREF>(20, kWhite));
+
+    // A part filled with the colour the rest has: what was drawn outside it stays, and
+    // the next fill of the whole covers it still; a part that holds all that was drawn
+    // leaves the bitmap all of one colour.
+    surface.Fill(kRed, RECT{1, 1, 4, 3});
+    surface.Fill(kWhite, RECT{0, 0, 2, 4});
+    EXPECT_EQ(InkCount(surface.Pixels(5, 4), kWhite), 4);
+    surface.Fill(kWhite);
+    EXPECT_EQ(surface.Pixels(5, 4), std::vector<COLORREF>(20, kWhite));
+    surface.Fill(kRed, RECT{1, 1, 4, 3});
+    surface.Fill(kWhite, RECT{0, 0, 5, 3});
+    EXPECT_EQ(surface.Pixels(5, 4), std::vector<COLORREF>(20, kWhite));
+    surface.Fill(kBlue, RECT{2, 2, 3, 3});
+    surface.Fill(kWhite);
+    EXPECT_EQ(surface.Pixels(5, 4), std::vector<COLORREF>(20, kWhite));
 }
 
 TEST_F(Gdi, TextIsDrawnInTheTextColourOverAnOpaqueCell)

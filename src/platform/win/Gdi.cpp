@@ -116,6 +116,12 @@ StockObjects& Stock()
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
+/// The part the two have in common; empty when they do not meet.
+RECT Intersection(const RECT& a, const RECT& b)
+{
+    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
 /// The smallest rectangle that holds both; an empty one holds nothing.
 RECT Union(const RECT& a, const RECT& b)
 {
@@ -229,6 +235,17 @@ void FillClipped(Bitmap& bitmap, RECT rect, COLORREF color)
     if (IsEmpty(rect))
         return;
     const bool whole = rect.left == 0 && rect.top == 0 && rect.right == bitmap.width && rect.bottom == bitmap.height;
+    const RECT& dirty = bitmap.dirty;
+    if (!whole && color == bitmap.uniform) {
+        // Outside the dirty rectangle the pixels have this colour already, and still do.
+        const RECT inside = Intersection(rect, dirty);
+        if (IsEmpty(inside))
+            return;
+        FillPixels(bitmap, inside, color);
+        if (rect.left <= dirty.left && rect.top <= dirty.top && rect.right >= dirty.right && rect.bottom >= dirty.bottom)
+            bitmap.dirty = RECT{0, 0, 0, 0};
+        return;
+    }
     if (!whole) {
         FillPixels(bitmap, rect, color);
         Touch(bitmap, rect);
@@ -253,7 +270,11 @@ COLORREF Blend(COLORREF under, COLORREF color, unsigned coverage)
 
 void DrawCoverage(Bitmap& bitmap, int x, int y, const GlyphImage& glyph, COLORREF color)
 {
-    Touch(bitmap, RECT{x + glyph.left, y + glyph.top, x + glyph.left + glyph.width, y + glyph.top + glyph.height});
+    const RECT area = Clip(bitmap, RECT{x + glyph.left, y + glyph.top, x + glyph.left + glyph.width, y + glyph.top + glyph.height});
+    // Black on a part of the bitmap that is all white: every pixel is 255 - coverage in
+    // each channel, which needs neither the pixel under it nor a test.
+    const bool blackOnWhite = color == RGB(0, 0, 0) && bitmap.uniform == RGB(255, 255, 255) && IsEmpty(Intersection(area, bitmap.dirty));
+    Touch(bitmap, area);
     // The glyph's columns that lie on the bitmap.
     const int x0 = x + glyph.left;
     const int first = std::clamp(-x0, 0, glyph.width);
@@ -264,6 +285,11 @@ void DrawCoverage(Bitmap& bitmap, int x, int y, const GlyphImage& glyph, COLORRE
             continue;
         const std::uint8_t* coverage = glyph.coverage.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(glyph.width);
         COLORREF* row = bitmap.pixels.data() + static_cast<std::size_t>(py) * static_cast<std::size_t>(bitmap.width);
+        if (blackOnWhite) {
+            for (int i = first; i < end; ++i)
+                row[x0 + i] = (255u - coverage[i]) * 0x010101u;
+            continue;
+        }
         for (int i = first; i < end; ++i) {
             COLORREF& pixel = row[x0 + i];
             const unsigned c = coverage[i];
@@ -271,8 +297,6 @@ void DrawCoverage(Bitmap& bitmap, int x, int y, const GlyphImage& glyph, COLORRE
                 continue;
             if (c == 255)
                 pixel = color;
-            else if (color == RGB(0, 0, 0) && pixel == RGB(255, 255, 255))
-                pixel = (255 - c) * 0x010101u; // black on white: each channel is 255 - c
             else
                 pixel = Blend(pixel, color, c);
         }

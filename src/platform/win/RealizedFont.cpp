@@ -109,13 +109,23 @@ bool CopyCoverage(FT_Library library, const FT_Bitmap& bitmap, int greyLevels, G
     // A negative pitch means the rows are stored bottom row first.
     const long pitch = source->pitch;
     const unsigned char* top = source->buffer + (pitch < 0 ? -pitch * static_cast<long>(source->rows - 1) : 0);
-    for (int y = 0; y < image.height; ++y) {
+    // FreeType's usual 256 levels cut to GDI's 17 is worked out rather than looked up,
+    // so that whole rows are done at once.
+    const bool gdiOf256 = source->pixel_mode == FT_PIXEL_MODE_GRAY && levels == 256 && greyLevels == kGdiGreyLevels;
+    // Read once: a store through `out` could otherwise change them, as far as the compiler knows.
+    const int width = image.width;
+    const int height = image.height;
+    for (int y = 0; y < height; ++y) {
         const unsigned char* row = top + pitch * y;
-        std::uint8_t* out = image.coverage.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
-        for (int x = 0; x < image.width; ++x) {
-            if (source->pixel_mode == FT_PIXEL_MODE_MONO)
+        std::uint8_t* out = image.coverage.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        if (gdiOf256) {
+            for (int x = 0; x < width; ++x)
+                out[x] = static_cast<std::uint8_t>(GdiGrey(GdiLevel(row[x])));
+        } else if (source->pixel_mode == FT_PIXEL_MODE_MONO) {
+            for (int x = 0; x < width; ++x)
                 out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-            else
+        } else {
+            for (int x = 0; x < width; ++x)
                 out[x] = value[row[x]];
         }
     }
