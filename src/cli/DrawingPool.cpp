@@ -24,16 +24,22 @@ DrawingPool::~DrawingPool()
 
 void DrawingPool::Submit(std::string character)
 {
+    bool wake = false;
     {
         const std::lock_guard lock(mutex_);
         queue_.emplace_back(submitted_++, std::move(character));
+        wake = queue_.size() >= kWakeBatch;
     }
-    work_.notify_one();
+    if (wake)
+        work_.notify_all();
 }
 
 Drawing DrawingPool::Take()
 {
     std::unique_lock lock(mutex_);
+    // Whatever waits is drawn now, however little it is.
+    if (!queue_.empty())
+        work_.notify_all();
     done_.wait(lock, [this] { return drawn_.count(taken_) > 0; });
     const auto next = drawn_.find(taken_++);
     Drawing drawing = std::move(next->second);

@@ -40,14 +40,20 @@ public:
     DrawingPool(const DrawingPool&) = delete;
     DrawingPool& operator=(const DrawingPool&) = delete;
 
-    /// Hands in the next Character.
+    /// Hands in the next Character. Idle workers are woken only once a few Characters
+    /// wait (or Take waits), so that each wakes for several instead of one: a wake costs
+    /// more than drawing a small glyph.
     void Submit(std::string character);
-    /// The next Character's drawing, in the order they were handed in; waits for it.
+    /// The next Character's drawing, in the order they were handed in; waits for it,
+    /// setting the workers to whatever waits.
     Drawing Take();
     /// The next Character's drawing if it is done; else nothing, at once.
     std::optional<Drawing> TryTake();
 
 private:
+    /// How many Characters wait before Submit wakes the workers.
+    static constexpr std::size_t kWakeBatch = 8;
+
     void Work(const Draw& draw);
 
     std::mutex mutex_;

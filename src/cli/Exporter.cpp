@@ -539,9 +539,13 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
         DrawingPool pool(std::move(draws));
         pool.Submit(std::move(*first));
         pool.Submit(std::move(*second));
-        // A few Characters a worker in hand, so that none waits while the glyphs go out;
-        // while drawn glyphs wait, the list is read a little at a time between them.
-        const std::uint64_t inHand = 4 * static_cast<std::uint64_t>(jobs);
+        // Characters in hand, so that no worker waits while the glyphs go out: up to 32 a
+        // worker, fewer where the surface is large, so that the glyphs waiting to go out
+        // hold at most about 16 MiB a worker; while drawn glyphs wait, the list is read a
+        // little at a time between them.
+        const auto [surfaceWidth, surfaceHeight] = drawer.SurfaceSize().value_or(std::pair{320, 240});
+        const std::uint64_t surfaceBytes = 4 * static_cast<std::uint64_t>(surfaceWidth) * static_cast<std::uint64_t>(surfaceHeight);
+        const std::uint64_t inHand = static_cast<std::uint64_t>(jobs) * std::clamp<std::uint64_t>((16u << 20) / std::max<std::uint64_t>(surfaceBytes, 1), 4, 32);
         std::uint64_t submitted = 2;
         std::uint64_t taken = 0;
         bool more = true;
