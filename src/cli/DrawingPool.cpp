@@ -51,8 +51,11 @@ std::optional<Drawing> DrawingPool::TryTake()
 {
     const std::lock_guard lock(mutex_);
     const auto next = drawn_.find(taken_);
-    if (next == drawn_.end())
+    if (next == drawn_.end()) {
+        if (!queue_.empty())
+            work_.notify_all();
         return std::nullopt;
+    }
     ++taken_;
     Drawing drawing = std::move(next->second);
     drawn_.erase(next);

@@ -41,13 +41,14 @@ public:
     DrawingPool& operator=(const DrawingPool&) = delete;
 
     /// Hands in the next Character. Idle workers are woken only once a few Characters
-    /// wait (or Take waits), so that each wakes for several instead of one: a wake costs
-    /// more than drawing a small glyph.
+    /// wait, or the next drawing is asked for and not done, so that each wakes for
+    /// several instead of one: a wake costs more than drawing a small glyph.
     void Submit(std::string character);
     /// The next Character's drawing, in the order they were handed in; waits for it,
     /// setting the workers to whatever waits.
     Drawing Take();
-    /// The next Character's drawing if it is done; else nothing, at once.
+    /// The next Character's drawing if it is done; else nothing, at once, setting the
+    /// workers to whatever waits.
     std::optional<Drawing> TryTake();
 
 private:
