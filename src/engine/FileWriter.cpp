@@ -65,14 +65,37 @@ int CreateTemporary(const std::string& path, std::string& temp)
     return -1;
 }
 
-/// Gives the unnamed file `self` (a /proc/self/fd path) the name `path`, which is taken:
-/// a temporary name first, renamed over it, so that the old file stays whole until the
-/// new one replaces it. The system's error, empty on success.
-std::error_code ReplaceWithUnnamed(const std::string& self, const std::string& path)
+/// Gives the unnamed file `fd` the name `path`: straight from the descriptor where the
+/// system lets every process do so (Linux 6.10 and later), else through its link in
+/// /proc, which costs a lookup more. 0, or -1 with errno set.
+int LinkUnnamed(int fd, const std::string& path)
+{
+    // Cleared once the descriptor is refused where /proc is not.
+    static std::atomic<bool> byDescriptor = true;
+    const bool tried = byDescriptor.load(std::memory_order_relaxed);
+    if (tried) {
+        if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)
+            return 0;
+        // Older systems refuse it without a privilege, as ENOENT; anything else is
+        // about the name.
+        if (errno != ENOENT && errno != EPERM)
+            return -1;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+    if (linked == 0 && tried)
+        byDescriptor.store(false, std::memory_order_relaxed);
+    return linked;
+}
+
+/// Gives the unnamed file `fd` the name `path`, which is taken: a temporary name first,
+/// renamed over it, so that the old file stays whole until the new one replaces it. The
+/// system's error, empty on success.
+std::error_code ReplaceWithUnnamed(int fd, const std::string& path)
 {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         const std::string temp = TemporaryName(path, attempt);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        if (LinkUnnamed(fd, temp) != 0) {
             if (errno == EEXIST)
                 continue;
             return LastError();
@@ -99,12 +122,11 @@ std::optional<std::error_code> WriteUnnamed(const std::string& path, std::span<c
     std::error_code error = WriteAll(fd, bytes);
     bool named = false;
     if (!error) {
-        const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        if (LinkUnnamed(fd, path) == 0)
             named = true;
         else if (errno == EEXIST) {
             existed = true;
-            named = !(error = ReplaceWithUnnamed(self, path));
+            named = !(error = ReplaceWithUnnamed(fd, path));
         }
         else if (errno == ENOENT)
             error = std::error_code(); // no /proc: go the long way
