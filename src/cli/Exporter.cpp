@@ -545,7 +545,8 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
         // little at a time between them.
         const auto [surfaceWidth, surfaceHeight] = drawer.SurfaceSize().value_or(std::pair{320, 240});
         const std::uint64_t surfaceBytes = 4 * static_cast<std::uint64_t>(surfaceWidth) * static_cast<std::uint64_t>(surfaceHeight);
-        const std::uint64_t inHand = static_cast<std::uint64_t>(jobs) * std::clamp<std::uint64_t>((16u << 20) / std::max<std::uint64_t>(surfaceBytes, 1), 4, 32);
+        const std::uint64_t perWorker = std::clamp<std::uint64_t>((16u << 20) / std::max<std::uint64_t>(surfaceBytes, 1), 4, 32);
+        const std::uint64_t inHand = static_cast<std::uint64_t>(jobs) * perWorker;
         std::uint64_t submitted = 2;
         std::uint64_t taken = 0;
         bool more = true;
