@@ -12,6 +12,8 @@ namespace {
 int SampleBits(Sample sample)
 {
     switch (sample) {
+    case Sample::Colour:
+        return 32;
     case Sample::Bgr:
     case Sample::Rgb:
         return 24;
@@ -104,6 +106,15 @@ void FillRaster(const PixelView& pixels, const GlyphCrop& crop, COLORREF backCol
         break;
     case Sample::Rgb:
         threeBytes([](COLORREF c) -> std::uint32_t { return GetRValue(c) | GetGValue(c) << 8 | GetBValue(c) << 16; });
+        break;
+    case Sample::Colour:
+        fill([](std::uint8_t* row, int k, COLORREF color) { std::memcpy(row + 4 * k, &color, 4); },
+             [backColor](std::uint8_t* row, int first, int end, const COLORREF* source) {
+                 for (int k = first; k < end; ++k) {
+                     const COLORREF color = source[k] == CLR_INVALID ? backColor : source[k];
+                     std::memcpy(row + 4 * k, &color, 4);
+                 }
+             });
         break;
     case Sample::Grey:
         each([](std::uint8_t* row, int k, COLORREF color) { row[k] = Grey(color); });

@@ -35,6 +35,7 @@ enum class Sample {
     BlackInk,  ///< 2 bytes: 0 (black), then the ink (as alpha)
     InkBit,    ///< 1 bit: 1 where the pixel is ink
     PaperBit,  ///< 1 bit: 0 where the pixel is ink
+    Colour,    ///< 4 bytes: the colour as a surface holds it, a COLORREF
 };
 
 /// How a crop's pixels are laid out in bytes.

@@ -1,6 +1,6 @@
 #include "GlyphSnapshot.h"
 
-#include <algorithm>
+#include "GlyphPixels.h"
 
 namespace engine {
 
@@ -14,29 +14,9 @@ std::vector<OutputResult> GlyphSnapshot::Take(const DrawnGlyph& glyph)
     backColor_ = glyph.backColor;
     penX_ = glyph.penX - glyph.crop.left;
     advance_ = glyph.advance;
-    // Locals, row by row: a store of a pixel could otherwise change the sizes, as far as
-    // the compiler knows, and every pixel would read them again.
-    const int width = width_;
-    const COLORREF back = backColor_;
-    const GlyphCrop& crop = glyph.crop;
-    const PixelView& surface = glyph.pixels;
-    pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height_));
-    // The columns of the box that lie on the surface; the rest is the background.
-    const int onFirst = std::clamp(-crop.left, 0, width);
-    const int onEnd = std::clamp(surface.width - crop.left, onFirst, width);
-    for (int y = 0; y < height_; ++y) {
-        COLORREF* out = pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        const int sy = crop.top + y;
-        if (sy < 0 || sy >= surface.height || surface.pixels == nullptr) {
-            std::fill(out, out + width, back);
-            continue;
-        }
-        const COLORREF* source = surface.pixels + sy * surface.stride + crop.left;
-        std::fill(out, out + onFirst, back);
-        for (int x = onFirst; x < onEnd; ++x)
-            out[x] = source[x] == CLR_INVALID ? back : source[x];
-        std::fill(out + onEnd, out + width, back);
-    }
+    pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    FillRaster(glyph.pixels, glyph.crop, backColor_, RasterLayout{Sample::Colour},
+               std::span(reinterpret_cast<std::uint8_t*>(pixels_.data()), pixels_.size() * sizeof(COLORREF)));
     return {{GlyphOutcome::Gathered, {}, {}}};
 }
 
