@@ -429,11 +429,9 @@ void TForm1::RenderStep()
         }
         if (Utf8List && Utf8List->firstDropped) {
             const engine::DroppedCharacter& first = *Utf8List->firstDropped;
-            char codePoint[16];
-            std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(first.codePoint));
             message += "\n文字コード " + std::to_string(GetACP()) + " にないため除いた文字: "
                 + std::to_string(Utf8List->droppedCount) + "\n" + std::to_string(first.line) + " 行 "
-                + std::to_string(first.column) + " 文字目: " + first.character + " (" + codePoint + ")";
+                + std::to_string(first.column) + " 文字目: " + first.character + " (" + CodePointName(first.codePoint) + ")";
         }
         ShowMessage(message);
         EndJob();

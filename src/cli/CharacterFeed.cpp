@@ -49,11 +49,9 @@ std::optional<std::string> CharacterFeed::Next(const std::function<void(const st
             = engine::CollectStep(source.input->Stream(), config_->allCharacters, line, character, characters_);
         if (source.input->Decoder().HasDropped()) {
             for (const engine::DroppedCharacter& d : source.input->Decoder().TakeDropped()) {
-                char codePoint[16];
-                std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(d.codePoint));
                 // The place is the list's; named characters have none worth telling.
                 const std::string place = list ? ":" + std::to_string(d.line) + ":" + std::to_string(d.column) : "";
-                warn(source.name + place + ": " + d.character + " (" + codePoint + ") has no form in code page "
+                warn(source.name + place + ": " + d.character + " (" + CodePointName(d.codePoint) + ") has no form in code page "
                      + std::to_string(GetACP()) + "; left out\n");
             }
         }

@@ -47,11 +47,10 @@ std::string Hex(std::string_view bytes)
     return out;
 }
 
+/// The code point of the first character of `utf8`, as U+XXXX.
 std::string CodePointText(const std::string& utf8)
 {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "U+%04X", engine::FirstCodePoint(utf8));
-    return buf;
+    return CodePointName(engine::FirstCodePoint(utf8));
 }
 
 /// Writes `text` with one write.

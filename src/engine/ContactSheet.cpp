@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <new>
 
 namespace engine {
@@ -28,9 +27,8 @@ constexpr COLORREF kCodePointColour = RGB(96, 96, 96);
 /// The two lines under a glyph: its character, and its code point as U+XXXX.
 std::pair<std::u16string, std::u16string> Labels(char32_t codePoint)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(codePoint));
-    return {Utf16Of(codePoint), std::u16string(text, text + std::char_traits<char>::length(text))};
+    const std::string name = CodePointName(codePoint);
+    return {Utf16Of(codePoint), std::u16string(name.begin(), name.end())};
 }
 
 const WCHAR* Wide(const std::u16string& text)

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 namespace engine {
 
@@ -66,9 +65,9 @@ std::optional<std::string> GlyphFilePath(std::string_view folderText, std::strin
         if (const std::optional<std::string> utf8 = AnsiToUtf8(character)) {
             name.emplace();
             for (const char32_t cp : CodePoints(*utf8)) {
-                char text[16];
-                std::snprintf(text, sizeof text, "%sU+%04X", name->empty() ? "" : "-", static_cast<unsigned>(cp));
-                *name += text;
+                if (!name->empty())
+                    *name += '-';
+                *name += CodePointName(cp);
             }
         }
     } else {

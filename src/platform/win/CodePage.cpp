@@ -237,6 +237,13 @@ std::u16string Utf16Of(char32_t cp)
     return {static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)), static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF))};
 }
 
+std::string CodePointName(char32_t cp)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(cp));
+    return text;
+}
+
 std::optional<std::string> ConvertToUtf8(std::string_view bytes, const char* fromEncoding)
 {
     return Convert(bytes, "UTF-8", fromEncoding);

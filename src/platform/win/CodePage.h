@@ -46,6 +46,9 @@ std::string Utf8Of(char32_t codePoint);
 /// The UTF-16 form of a code point: one code unit, or a surrogate pair beyond U+FFFF.
 std::u16string Utf16Of(char32_t codePoint);
 
+/// A code point as people write it: "U+" and at least four upper-case hex digits.
+std::string CodePointName(char32_t codePoint);
+
 /// Converts text in any encoding iconv knows to UTF-8; nothing when it is not valid there.
 std::optional<std::string> ConvertToUtf8(std::string_view bytes, const char* fromEncoding);
 
