@@ -8,7 +8,6 @@
 /// little-endian.
 
 #include "GlyphPixels.h"
-#include "InkScan.h"
 #include "WinTypes.h"
 
 #include <cstddef>

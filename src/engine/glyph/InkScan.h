@@ -6,37 +6,13 @@
 /// Crop: the columns between the leftmost and rightmost ink, over the full height of
 /// the character cell; it is what a glyph file holds.
 
+#include "GlyphPixels.h"
 #include "WinTypes.h"
 
 #include <cstddef>
 #include <optional>
 
 namespace engine {
-
-/// A read-only view of a surface's pixels, each 0x00BBGGRR, rows from the top `stride`
-/// pixels apart.
-struct PixelView {
-    const COLORREF* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    std::ptrdiff_t stride = 0;
-
-    /// The pixel at (x, y), or CLR_INVALID outside the surface, as GetPixel answers.
-    COLORREF At(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return CLR_INVALID;
-        return pixels[y * stride + x];
-    }
-};
-
-/// A crop in surface pixels.
-struct GlyphCrop {
-    int left;
-    int top;
-    int width;
-    int height;
-};
 
 /// Where a character was drawn and what bounds the scan for its ink.
 struct InkScanArea {

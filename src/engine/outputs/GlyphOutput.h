@@ -9,7 +9,7 @@
 /// as the export asks) over the cell's height. Result: what became of one file.
 
 #include "Gdi.h"
-#include "InkScan.h"
+#include "GlyphPixels.h"
 
 #include <memory>
 #include <optional>

@@ -7,7 +7,6 @@
 /// 255 - grey, how much of the pixel the glyph covers. A 1-bit pixel is ink where its
 /// grey is below the threshold. Bits are packed most significant bit first.
 
-#include "InkScan.h"
 #include "WinTypes.h"
 
 #include <cstddef>
@@ -17,6 +16,31 @@
 #include <vector>
 
 namespace engine {
+
+/// A read-only view of a surface's pixels, each 0x00BBGGRR, rows from the top `stride`
+/// pixels apart.
+struct PixelView {
+    const COLORREF* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    std::ptrdiff_t stride = 0;
+
+    /// The pixel at (x, y), or CLR_INVALID outside the surface, as GetPixel answers.
+    COLORREF At(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return CLR_INVALID;
+        return pixels[y * stride + x];
+    }
+};
+
+/// A crop in surface pixels.
+struct GlyphCrop {
+    int left;
+    int top;
+    int width;
+    int height;
+};
 
 /// How many bits a pixel an output stores, and where its 1-bit pixels turn to ink.
 struct PixelDepth {

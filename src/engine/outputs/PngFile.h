@@ -4,7 +4,6 @@
 /// stored top-down, without padding; bits are packed most significant bit first.
 
 #include "GlyphPixels.h"
-#include "InkScan.h"
 #include "WinTypes.h"
 
 #include <cstddef>
