@@ -7,9 +7,8 @@
 // The files go to a fresh folder under $TMPDIR (else /tmp), removed at the end.
 
 #include "CodePage.h"
-#include "FontCatalog.h"
 #include "Gdi.h"
-#include "GlyphExporter.h"
+#include "GlyphDrawer.h"
 #include "GlyphFiles.h"
 #include "GlyphSurface.h"
 #include "Graphics.h"
@@ -41,25 +40,20 @@ double Seconds(Clock::duration d)
 /// which draws and names each glyph, then into `folder`.
 Timings ExportAll(const std::vector<std::string>& characters, const std::string& face, int pixels, const std::string& folder)
 {
-    OffscreenSurface surface(engine::kSurfaceWidth, engine::kSurfaceHeight);
     TFont font;
     font.SetName(face);
     font.SetHeight(-pixels);
     font.SetCharset(SHIFTJIS_CHARSET);
-    const bool vertical = IsVerticalFaceName(face);
-    const engine::GlyphPlacement placement{surface.Area(), 0, 0, clWhite};
+    engine::GlyphDrawer drawer(engine::kSurfaceWidth, engine::kSurfaceHeight, font, {}, {});
     Timings t;
     engine::BitmapFiles names(folder, "", true);
     engine::BitmapFiles files(folder, "");
     for (engine::GlyphOutput* output : {static_cast<engine::GlyphOutput*>(&names), static_cast<engine::GlyphOutput*>(&files)}) {
         const auto start = Clock::now();
         for (const std::string& character : characters) {
-            HDC dc = surface.Canvas().Handle();
-            HGDIOBJ old = SelectObject(dc, font.Handle());
-            const engine::GlyphReport report = engine::ExportGlyph(surface.Canvas(), dc, vertical, character, placement, *output);
+            const engine::GlyphReport report = drawer.Export(character, *output);
             if (output == &files && report.outcome == engine::GlyphOutcome::Written)
                 ++t.files;
-            SelectObject(dc, old);
         }
         (output == &names ? t.drawn : t.total) = Seconds(Clock::now() - start);
     }

@@ -4,9 +4,10 @@
 #include "Collector.h"
 #include "FontCatalog.h"
 #include "Gdi.h"
-#include "GlyphExporter.h"
+#include "GlyphDrawer.h"
 #include "GlyphFiles.h"
 #include "GlyphSurface.h"
+#include "OutcomePolicy.h"
 #include "Kernel.h"
 #include "MessageBox.h"
 #include "Progress.h"
@@ -73,7 +74,7 @@ TForm1::TForm1(TApplication* Owner)
     CancelButton->OnClick = [this](TObject* s) { CancelButtonClick(s); };
 
     // The job's fields.
-    JobState = 0;
+    JobState = jsIdle;
     WorkCanvas = nullptr;
     WorkRect = RECT {0, 0, 0, 0};
     BackColor = clWhite;
@@ -264,7 +265,7 @@ void TForm1::SetProgress(std::int64_t n, std::int64_t d)
 
 void TForm1::StartButtonClick(TObject*)
 {
-    if (JobState == 1)
+    if (JobState == jsRunning)
         return;
     // The list is opened twice, to be checked and then to be read: a pipe, a FIFO or a
     // device would not give the same bytes twice, and opening a FIFO waits for a writer.
@@ -289,10 +290,10 @@ void TForm1::StartButtonClick(TObject*)
     if (!AskListEncoding(utf8))
         return;
 
-    JobState = 1;
+    JobState = jsRunning;
     const std::string newWorkFile = CreateWorkFile();
     if (newWorkFile.empty()) {
-        JobState = 0;
+        JobState = jsIdle;
         ShowMessage("作業ファイルを作成できません\n" + ExtractFilePath(Application->ExeName()) + "\n"
                     + UserTempFolder());
         return;
@@ -319,8 +320,8 @@ void TForm1::StartButtonClick(TObject*)
 
 void TForm1::CancelButtonClick(TObject*)
 {
-    if (JobState == 1)
-        JobState = 2;
+    if (JobState == jsRunning)
+        JobState = jsCancelRequested;
 }
 
 void TForm1::CloseJobFiles()
@@ -338,7 +339,7 @@ void TForm1::CloseJobFiles()
 void TForm1::EndJob()
 {
     CloseJobFiles();
-    JobState = 0;
+    JobState = jsIdle;
     ProgressBar1->SetPosition(ProgressBar1->Min());
     StartButton->SetEnabled(true);
     CancelButton->SetEnabled(false);
@@ -347,11 +348,11 @@ void TForm1::EndJob()
 
 void TForm1::AppIdle(TObject*, bool& Done)
 {
-    if (JobState == 0) {
+    if (JobState == jsIdle) {
         Done = true;
         return;
     }
-    if (JobState == 2) {
+    if (JobState == jsCancelRequested) {
         EndJob();
         Done = true;
         return;
@@ -405,12 +406,14 @@ void TForm1::WriteStep()
 
 void TForm1::RenderStep()
 {
-    HDC dc = WorkCanvas->Handle();
-    HGDIOBJ previous = SelectObject(dc, SelectedFont->Handle());
+    // The chosen font is selected into the glyph surface for this step; the object
+    // selected before goes back when the step ends.
+    WorkRect = RECT {0, 0, ClientWidth(), ClientHeight()};
+    engine::GlyphDrawer drawer(*WorkCanvas, *SelectedFont, {WorkRect, DrawX, DrawY, BackColor});
     if (crt::fgets(LineBuffer, sizeof LineBuffer, RenderFile) != nullptr) {
         char character[engine::kCharacterBufferSize];
         if (engine::WorkFileCharacter(LineBuffer, character))
-            ExportGlyph(dc, IsVerticalFaceName(SelectedFont->Name()), character);
+            ExportGlyph(drawer, character);
         SetProgress(crt::ftell(RenderFile), ProgressTotal);
         if (!MissingFolder.empty()) {
             // No file can go where the rest would go: the job ends as Cancel ends it.
@@ -421,7 +424,7 @@ void TForm1::RenderStep()
     } else {
         crt::fclose(RenderFile);
         RenderFile = nullptr;
-        JobState = 0;
+        JobState = jsIdle;
         std::string message = "処理が完了しました";
         if (FilesFailed > 0) {
             message += "\n書き込めなかったファイル: " + std::to_string(FilesFailed) + " / "
@@ -436,37 +439,21 @@ void TForm1::RenderStep()
         ShowMessage(message);
         EndJob();
     }
-    SelectObject(dc, previous);
 }
 
-void TForm1::ExportGlyph(HDC dc, bool vertical, const char* character)
+void TForm1::ExportGlyph(engine::GlyphDrawer& drawer, const char* character)
 {
-    WorkRect = RECT {0, 0, ClientWidth(), ClientHeight()};
     engine::BitmapFiles files(SaveFolderNameEdit->Text(), ListFileName);
-    const engine::GlyphReport report
-        = engine::ExportGlyph(*WorkCanvas, dc, vertical, character, {WorkRect, DrawX, DrawY, BackColor}, files);
-    switch (report.outcome) {
-    case engine::GlyphOutcome::Written:
+    const engine::GlyphReport report = drawer.Export(character, files);
+    const engine::OutcomePolicy policy = engine::PolicyOf(report.outcome);
+    if (policy.tally == engine::Tally::Written)
         ++FilesWritten;
-        break;
-    case engine::GlyphOutcome::OutOfMemory:
+    if (policy.fault == engine::Fault::Memory)
         ShowMessage("メモリ不足です");
-        break;
-    case engine::GlyphOutcome::Failed:
-        if (FilesFailed++ == 0)
-            FirstFailure = report.path + ": " + report.error.message();
-        break;
-    case engine::GlyphOutcome::FolderMissing:
+    else if (policy.stops)
         MissingFolder = ExtractFileDir(report.path);
-        break;
-    case engine::GlyphOutcome::Gathered:
-    case engine::GlyphOutcome::NoMetrics:
-    case engine::GlyphOutcome::NoInk:
-    case engine::GlyphOutcome::Lacking:
-    case engine::GlyphOutcome::NoName:
-    case engine::GlyphOutcome::TooLarge:
-        break;
-    }
+    else if (policy.fault == engine::Fault::Write && FilesFailed++ == 0)
+        FirstFailure = report.path + ": " + report.error.message();
 }
 
 bool TForm1::ReadListStep()

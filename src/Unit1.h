@@ -9,6 +9,7 @@
 #include "CrtStream.h"
 #include "Dialogs.h"
 #include "Forms.h"
+#include "GlyphDrawer.h"
 #include "Graphics.h"
 #include "ListText.h"
 #include "StdCtrls.h"
@@ -17,6 +18,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+/// The values of TForm1's JobState.
+enum TJobState : std::uint8_t {
+    jsIdle = 0,
+    jsRunning = 1,
+    jsCancelRequested = 2,
+};
 
 class TForm1 : public TForm {
 public:
@@ -59,6 +67,7 @@ public:
 private:
     friend struct Unit1Probe;
 
+    /// jsIdle, jsRunning or jsCancelRequested.
     std::uint8_t JobState;
     /// The off-screen glyph surface: its canvas, area, background, bitmap, and where
     /// characters are drawn on it.
@@ -94,11 +103,12 @@ private:
     /// One step of phase 1: reads on from the list and adds at most one new Character.
     /// True at the end of the list.
     bool ReadListStep();
-    /// Draws `character` on the glyph surface through `dc`, which holds the chosen font,
-    /// crops it to its ink columns and writes its bitmap file. A character without ink
-    /// or without a possible file name gets no file; a file that cannot be written is
-    /// counted for the closing message.
-    void ExportGlyph(HDC dc, bool vertical, const char* character);
+    /// Draws `character` on the glyph surface through `drawer`, which holds the surface's
+    /// device context with the chosen font selected into it and whether that font is
+    /// vertical, crops it to its ink columns and writes its bitmap file. A character
+    /// without ink or without a possible file name gets no file; a file that cannot be
+    /// written is counted for the closing message.
+    void ExportGlyph(engine::GlyphDrawer& drawer, const char* character);
 
     void ReadStep();
     void WriteStep();

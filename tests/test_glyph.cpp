@@ -3,7 +3,7 @@
 #include "FileWriter.h"
 #include "FontCatalog.h"
 #include "Gdi.h"
-#include "GlyphExporter.h"
+#include "GlyphDrawer.h"
 #include "GlyphFiles.h"
 #include "GlyphName.h"
 #include "GlyphSurface.h"
@@ -323,12 +323,7 @@ protected:
     /// Exports `character` in the font to `output`.
     GlyphReport Export(const std::string& character, GlyphOutput& output, const ExportSettings& settings = {})
     {
-        HDC dc = surface_.Canvas().Handle();
-        HGDIOBJ old = SelectObject(dc, font_.Handle());
-        const GlyphReport report = ExportGlyph(surface_.Canvas(), dc, IsVerticalFaceName(font_.Name()), character,
-                                               {surface_.Area(), 0, 0, clWhite}, output, settings);
-        SelectObject(dc, old);
-        return report;
+        return GlyphDrawer(surface_.Canvas(), font_, {surface_.Area(), 0, 0, clWhite}, settings).Export(character, output);
     }
 
     /// Draws and scans `character` and writes nothing: a dry run.
@@ -573,10 +568,9 @@ TEST_F(GlyphExport, EachCropModeBoxesTheGlyphFromItsInkOrItsPen)
         EXPECT_EQ(std::tie(box.left, box.top, box.width, box.height), std::tie(c.box->left, c.box->top, c.box->width, c.box->height))
             << what;
         EXPECT_EQ(report.advance, c.mode == CropMode::Ink ? 0 : 8) << what;
-        HDC dc = surface_.Canvas().Handle();
-        HGDIOBJ old = SelectObject(dc, font_.Handle());
-        EXPECT_EQ(MeasureGlyph(dc, c.character, settings), std::optional<int>(8)) << what;
-        SelectObject(dc, old);
+        EXPECT_EQ(GlyphDrawer(surface_.Canvas(), font_, {surface_.Area(), 0, 0, clWhite}, settings).Measure(c.character),
+                  std::optional<int>(8))
+            << what;
     }
 }
 

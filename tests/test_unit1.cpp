@@ -112,7 +112,7 @@ protected:
 
     void ExpectIdleLook()
     {
-        EXPECT_EQ(State(), 0);
+        EXPECT_EQ(State(), jsIdle);
         EXPECT_TRUE(form->StartButton->Enabled());
         EXPECT_FALSE(form->CancelButton->Enabled());
         EXPECT_EQ(Label(), "");
@@ -229,7 +229,7 @@ TEST_F(Job, RunsItsThreePhasesAndLeavesTheDistinctCharactersInTheWorkFile)
 {
     UseList("\x82\xA0\nA\n  b\n\x82\xA0\nA\n");
     form->StartButton->Click();
-    EXPECT_EQ(State(), 1);
+    EXPECT_EQ(State(), jsRunning);
     EXPECT_EQ(Label(), "1/3");
     EXPECT_FALSE(form->StartButton->Enabled());
     EXPECT_TRUE(form->CancelButton->Enabled());
@@ -304,7 +304,7 @@ TEST_F(Job, CancelInEachPhaseStopsWithoutAMessage)
         RunUntilLabel(phase);
         form->CancelButton->Click();
         form->CancelButton->Click();
-        EXPECT_EQ(State(), 2) << phase;
+        EXPECT_EQ(State(), jsCancelRequested) << phase;
         EXPECT_EQ(Label(), phase) << "nothing changes before the next idle call";
         EXPECT_TRUE(Application->DoIdle());
         ExpectIdleLook();
@@ -355,7 +355,7 @@ TEST_F(Job, RunsFromTheEventLoopButNotWhileAMessageBoxIsOpen)
     });
     MessageBoxA(form->Handle(), "modal", "Inkcast", MB_OK);
     EXPECT_EQ(barWhenShown, barWhenClosed);
-    EXPECT_EQ(State(), 1);
+    EXPECT_EQ(State(), jsRunning);
 
     // Outside the box the loop's idle calls carry the job to its end.
     onMessage = nullptr;
@@ -366,7 +366,7 @@ TEST_F(Job, RunsFromTheEventLoopButNotWhileAMessageBoxIsOpen)
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (State() == 0)
+        if (State() == jsIdle)
             loop.quit();
     });
     poll.start(5);

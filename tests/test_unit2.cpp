@@ -293,13 +293,13 @@ TEST_F(Picker, TheJobGoesOnWhileThePickerIsOpen)
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (Unit1Probe::JobState(*Form1) == 0)
+        if (Unit1Probe::JobState(*Form1) == jsIdle)
             loop.quit();
     });
     poll.start(5);
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     loop.exec();
-    EXPECT_EQ(Unit1Probe::JobState(*Form1), 0);
+    EXPECT_EQ(Unit1Probe::JobState(*Form1), jsIdle);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), "処理が完了しました");
     EXPECT_TRUE(Form2->Visible());

@@ -72,14 +72,15 @@ bool InkAtEdge(const GlyphCapture& capture, const GlyphPlacement& placement, boo
 
 } // namespace
 
-GlyphReport ExportGlyph(TCanvas& canvas, HDC dc, bool vertical, std::string_view character, const GlyphPlacement& placement,
+GlyphReport ExportGlyph(TCanvas& surface, bool vertical, std::string_view character, const GlyphPlacement& placement,
                         GlyphOutput& output, const ExportSettings& settings)
 {
+    HDC dc = surface.Handle();
     const COLORREF back = ColorToRGB(placement.backColor);
     CaptureArea area{placement.drawX, placement.drawY, placement.area.right, back, 0, std::nullopt};
     const auto capture = [&] {
-        canvas.Brush().SetColor(placement.backColor);
-        canvas.FillRect(placement.area);
+        surface.Brush().SetColor(placement.backColor);
+        surface.FillRect(placement.area);
         return CaptureGlyph(dc, vertical, character, area);
     };
     GlyphReport report;

@@ -82,13 +82,13 @@ struct GlyphReport {
     bool atSurfaceEdge = false;
 };
 
-/// ExportGlyph: fills the placement's area with its background through `canvas`, draws
-/// `character` (ANSI bytes) at the placement's point on `dc`, the device context of
-/// `canvas` into which the caller has selected the font, reads the font's metrics, scans
-/// for the crop (a vertical face's rows and columns the other way round), boxes the
+/// ExportGlyph: fills the placement's area of `surface` with its background, draws
+/// `character` (ANSI bytes) at the placement's point on the surface's device context in
+/// the font that the caller selected into it (a GlyphDrawer), reads the font's metrics,
+/// scans for the crop (a vertical face's rows and columns the other way round), boxes the
 /// glyph as the settings ask and hands it to `output`. A glyph whose box has no columns
 /// (no ink; for Advance and Cell, no ink and no advance either) goes to no output.
-GlyphReport ExportGlyph(TCanvas& canvas, HDC dc, bool vertical, std::string_view character, const GlyphPlacement& placement,
+GlyphReport ExportGlyph(TCanvas& surface, bool vertical, std::string_view character, const GlyphPlacement& placement,
                         GlyphOutput& output, const ExportSettings& settings = {});
 
 /// HandOver: hands `glyph` to `output` and makes what became of it the report's, as
