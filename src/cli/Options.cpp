@@ -1,6 +1,5 @@
 #include "Options.h"
 
-#include "CSourceFile.h"
 #include "Version.h"
 
 #include <CLI/CLI.hpp>
@@ -8,45 +7,55 @@
 #include <cctype>
 #include <charconv>
 #include <iostream>
+#include <string_view>
 
 namespace cli {
 
 namespace {
 
-bool Has(const std::vector<std::string>& formats, const char* format)
+bool Has(const std::vector<Format>& formats, Format format)
 {
     return std::find(formats.begin(), formats.end(), format) != formats.end();
 }
 
-/// The formats as given, each once.
-std::vector<std::string> Distinct(const std::vector<std::string>& formats)
+/// An option's words and the values they name.
+template <class T>
+using Words = std::pair<const char*, T>;
+
+constexpr Words<Antialias> kAntialias[] = {{"auto", Antialias::Auto}, {"on", Antialias::On}, {"off", Antialias::Off}};
+constexpr Words<Render> kRender[] = {{"gdi", Render::Gdi}, {"desktop", Render::Desktop}};
+constexpr Words<Format> kFormat[] = {{"bmp", Format::Bmp}, {"png", Format::Png}, {"c", Format::C}};
+constexpr Words<engine::CropMode> kCrop[] = {
+    {"ink", engine::CropMode::Ink}, {"advance", engine::CropMode::Advance}, {"cell", engine::CropMode::Cell}};
+constexpr Words<engine::GlyphNaming> kNames[] = {{"char", engine::GlyphNaming::Character}, {"codepoint", engine::GlyphNaming::CodePoint}};
+constexpr Words<engine::CLayout> kCLayout[] = {{"rows", engine::CLayout::Rows}, {"columns", engine::CLayout::Columns}};
+constexpr Words<engine::BmFontForm> kAtlasFormat[] = {
+    {"txt", engine::BmFontForm::Text}, {"xml", engine::BmFontForm::Xml}, {"json", engine::BmFontForm::Json}};
+
+/// The words of an option, for its check.
+template <class T, std::size_t N>
+CLI::IsMember Accepts(const Words<T> (&words)[N])
 {
-    std::vector<std::string> distinct;
-    for (const std::string& format : formats) {
-        if (!Has(distinct, format.c_str()))
-            distinct.push_back(format);
+    std::vector<std::string> names;
+    for (const auto& [name, value] : words)
+        names.emplace_back(name);
+    return CLI::IsMember(names);
+}
+
+/// The value that `text`, a word the option's check accepted, names.
+template <class T, std::size_t N>
+T ValueOf(const std::string& text, const Words<T> (&words)[N])
+{
+    for (const auto& [name, value] : words) {
+        if (text == name)
+            return value;
     }
-    return distinct;
+    return words[0].second;
 }
 
-/// The largest side of an atlas page.
+/// The largest side of an atlas page, and of the drawing surface.
 constexpr int kMaxPageSide = 8192;
-
-/// Reads --page-size WxH into the config.
-void ReadPageSize(Config& c)
-{
-    const std::string& text = c.pageSize;
-    const char* end = text.data() + text.size();
-    int width = 0, height = 0;
-    const auto [x, widthError] = std::from_chars(text.data(), end, width);
-    const bool read = widthError == std::errc() && x != end && *x == 'x'
-        && std::from_chars(x + 1, end, height) == std::from_chars_result{end, std::errc()};
-    if (!read || width < 1 || height < 1 || width > kMaxPageSide || height > kMaxPageSide)
-        throw CLI::ValidationError("--page-size", "\"" + text + "\" is not WxH, each side 1 to " + std::to_string(kMaxPageSide)
-                                                      + " pixels, such as 512x512");
-    c.pageWidth = width;
-    c.pageHeight = height;
-}
+constexpr int kMaxSurfaceSide = 20000;
 
 /// Refuses the atlas's options without an atlas, and an atlas name that is not a file name.
 void CheckAtlasOptions(const Config& c, const CLI::App& app)
@@ -67,7 +76,7 @@ void CheckAtlasOptions(const Config& c, const CLI::App& app)
 /// Refuses the options that ask for what the formats do not make, or cannot make.
 void CheckOutputOptions(const Config& c, const CLI::App& app)
 {
-    const bool cFile = Has(c.formats, "c");
+    const bool cFile = Has(c.formats, Format::C);
     if (cFile && c.bits == 24)
         throw CLI::ValidationError("--bits", "the C file holds 1 or 8 bits a pixel, not 24; use --bits 1 or 8, or leave it out");
     if (!cFile && (app.count("--c-name") > 0 || app.count("--c-layout") > 0))
@@ -76,13 +85,13 @@ void CheckOutputOptions(const Config& c, const CLI::App& app)
         throw CLI::ValidationError("--c-name", "\"" + c.cName
                                                    + "\" cannot begin the C file's names: use a letter, then letters, "
                                                      "digits and single underscores, not ending in one");
-    if (cFile && c.cLayout == "columns" && BitsFor(c, "c") != 1)
+    if (cFile && c.cLayout == engine::CLayout::Columns && BitsFor(c, Format::C) != 1)
         throw CLI::ValidationError("--c-layout", "columns packs 8 pixels of a column in a byte, which needs --bits 1");
-    if (app.count("--cell-width") > 0 && c.crop != "cell")
+    if (app.count("--cell-width") > 0 && c.crop != engine::CropMode::Cell)
         throw CLI::ValidationError("--cell-width", "it sets the width of --crop cell; add --crop cell");
     if (app.count("--threshold") > 0
-        && std::none_of(c.formats.begin(), c.formats.end(), [&](const std::string& f) { return BitsFor(c, f) == 1; })
-        && (c.atlas.empty() || BitsFor(c, "png") != 1))
+        && std::none_of(c.formats.begin(), c.formats.end(), [&](Format f) { return BitsFor(c, f) == 1; })
+        && (c.atlas.empty() || BitsFor(c, Format::Png) != 1))
         throw CLI::ValidationError("--threshold", "it decides the ink of 1-bit pixels, and no output here is 1-bit; add --bits 1");
 }
 
@@ -104,34 +113,39 @@ std::optional<int> SizeTenths(const std::string& text)
     return tenths;
 }
 
-std::optional<std::pair<int, int>> SurfaceSize(const std::string& text)
+std::optional<PixelSize> ParsePixelSize(const std::string& text, int largest)
 {
-    const std::size_t x = text.find('x');
-    const auto number = [](const std::string& s) -> std::optional<int> {
-        if (s.empty() || s.size() > 5 || !std::all_of(s.begin(), s.end(), [](unsigned char ch) { return std::isdigit(ch); }))
+    const auto side = [largest](std::string_view digits) -> std::optional<int> {
+        int n = 0;
+        if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](unsigned char ch) { return std::isdigit(ch); })
+            || std::from_chars(digits.data(), digits.data() + digits.size(), n).ec != std::errc() || n < 1 || n > largest)
             return std::nullopt;
-        const int n = std::stoi(s);
-        return n >= 1 && n <= 20000 ? std::optional<int>(n) : std::nullopt;
+        return n;
     };
+    const std::size_t x = text.find('x');
     if (x == std::string::npos)
         return std::nullopt;
-    const auto width = number(text.substr(0, x));
-    const auto height = number(text.substr(x + 1));
+    const std::optional<int> width = side(std::string_view(text).substr(0, x));
+    const std::optional<int> height = side(std::string_view(text).substr(x + 1));
     if (!width || !height)
         return std::nullopt;
-    return std::make_pair(*width, *height);
+    return PixelSize{*width, *height};
 }
 
-int BitsFor(const Config& config, const std::string& format)
+int BitsFor(const Config& config, Format format)
 {
     if (config.bits != 0)
         return config.bits;
-    return format == "png" ? 8 : format == "c" ? 1 : 24;
+    return format == Format::Png ? 8 : format == Format::C ? 1 : 24;
 }
 
 ParseResult ParseCommandLine(int argc, char** argv)
 {
     Config c;
+    // The options whose words become values are read as words first.
+    std::string antialiasText = "auto", renderText = "gdi", cropText = "ink", namesText = "char", cLayoutText = "rows";
+    std::string atlasFormatText = "txt", surfaceText, pageSizeText = "512x512";
+    std::vector<std::string> formatTexts = {"bmp"};
     CLI::App app {"Turns the characters of a font into bitmap files: one uncompressed 24-bit BMP per\n"
                   "distinct character of LIST, cropped to its ink columns over the full cell height\n"
                   "and named after the character (あ.bmp, AA.bmp for A, colon.bmp for :); or, as\n"
@@ -181,15 +195,15 @@ ParseResult ParseCommandLine(int argc, char** argv)
         ->excludes(size);
     app.add_flag("--bold", c.bold, "bold style");
     app.add_flag("--italic", c.italic, "italic style");
-    auto* antialias = app.add_option("--antialias", c.antialias,
+    auto* antialias = app.add_option("--antialias", antialiasText,
                                      "grey smoothing: auto (the face's gasp table decides size by size, as\n"
                                      "Windows does), on (grey at every size) or off (black and white)")
-                          ->check(CLI::IsMember({"auto", "on", "off"}))
+                          ->check(Accepts(kAntialias))
                           ->capture_default_str();
-    app.add_option("--render", c.render,
+    app.add_option("--render", renderText,
                    "gdi: drawn by the rules of Windows GDI, the same on every machine; desktop:\n"
                    "as this desktop's fontconfig settings draw (then --antialias stays auto)")
-        ->check(CLI::IsMember({"gdi", "desktop"}))
+        ->check(Accepts(kRender))
         ->capture_default_str();
     app.add_flag("-a,--all-characters", c.allCharacters,
                  "every non-blank character of the file (default: the first of each line)");
@@ -206,11 +220,11 @@ ParseResult ParseCommandLine(int argc, char** argv)
                    "write a CSV row per glyph to FILE (whole, or not at all), - for standard output")
         ->option_text("FILE");
     app.add_flag("--skip-missing", c.skipMissing, "write no file for characters the face lacks");
-    app.add_option("--format", c.formats,
+    app.add_option("--format", formatTexts,
                    "what to write, given more than once for several: bmp (a .bmp file a\n"
                    "character; the default), png (a .png file a character), c (one C header\n"
                    "holding every glyph, see --c-name)")
-        ->check(CLI::IsMember({"bmp", "png", "c"}))
+        ->check(Accepts(kFormat))
         ->allow_extra_args(false);
     app.add_option("--bits", c.bits,
                    "bits a pixel: bmp 24 (the colours as drawn; the default), 8 (256 greys) or\n"
@@ -221,43 +235,43 @@ ParseResult ParseCommandLine(int argc, char** argv)
     app.add_option("--threshold", c.threshold, "1-bit pixels are ink where their grey (0 black to 255 white) is below this")
         ->check(CLI::Range(0, 255))
         ->capture_default_str();
-    app.add_option("--crop", c.crop,
+    app.add_option("--crop", cropText,
                    "the columns each glyph keeps over the cell height: ink (its ink), advance\n"
                    "(from the pen to its advance, so spaces and side bearings stay) or cell\n"
                    "(--cell-width columns from the pen)")
-        ->check(CLI::IsMember({"ink", "advance", "cell"}))
+        ->check(Accepts(kCrop))
         ->capture_default_str();
     app.add_option("--cell-width", c.cellWidth,
                    "the columns of --crop cell (default: the widest advance of the exported\n"
                    "glyphs, which reads LIST twice, so it must be a file)")
         ->check(CLI::Range(1, 2000));
-    app.add_option("--names", c.names,
+    app.add_option("--names", namesText,
                    "how files are named: char (after the character: あ.bmp, AA.bmp) or codepoint\n"
                    "(ASCII names after the code point: U+3042.bmp, U+0041.bmp)")
-        ->check(CLI::IsMember({"char", "codepoint"}))
+        ->check(Accepts(kNames))
         ->capture_default_str();
-    app.add_option("--surface", c.surface,
+    app.add_option("--surface", surfaceText,
                    "the drawing surface: WxH pixels (default 320x240, the window's, which cuts\n"
                    "glyphs larger than about 240 pixels high), or auto: as large as the scan of\n"
                    "each glyph reaches, so that nothing is cut. It takes 4 bytes a pixel: in\n"
                    "IPAGothic about 25 MB at --pixels 1000 and 100 MB at 2000")
         ->check([](const std::string& text) {
-            return SurfaceSize(text) || text == "auto" ? std::string() : "the surface is auto or WxH, such as 640x480";
+            return ParsePixelSize(text, kMaxSurfaceSide) || text == "auto" ? std::string() : "the surface is auto or WxH, such as 640x480";
         });
     app.add_option("--c-name", c.cName, "the C file NAME.h in the output folder, and the prefix of its names")
         ->option_text("NAME=glyphs");
-    app.add_option("--c-layout", c.cLayout,
+    app.add_option("--c-layout", cLayoutText,
                    "the C bitmaps' bits: rows (a row at a time, most significant bit leftmost)\n"
                    "or columns (8 rows a byte, least significant bit on top, a byte a column,\n"
                    "as page-addressed displays take them)")
-        ->check(CLI::IsMember({"rows", "columns"}))
+        ->check(Accepts(kCLayout))
         ->capture_default_str();
     app.add_option("--atlas", c.atlas,
                    "pack the glyphs onto PNG pages NAME_0.png, NAME_1.png... in the output folder,\n"
                    "described for game engines in NAME.fnt (AngelCode BMFont); with it, no file a\n"
                    "character unless --format asks for them")
         ->option_text("NAME");
-    app.add_option("--page-size", c.pageSize, "the atlas's pages, width x height, each 1 to 8192")
+    app.add_option("--page-size", pageSizeText, "the atlas's pages, width x height, each 1 to 8192")
         ->option_text("WxH=512x512");
     app.add_option("--padding", c.padding, "background pixels around each glyph on the atlas (its offsets move with them)")
         ->check(CLI::Range(0, 1000))
@@ -266,10 +280,10 @@ ParseResult ParseCommandLine(int argc, char** argv)
         ->check(CLI::Range(0, 1000))
         ->capture_default_str();
     app.add_flag("--kerning", c.kerning, "add to the atlas's descriptor the kerning pairs that the face has among the glyphs");
-    app.add_option("--atlas-format", c.atlasFormat,
+    app.add_option("--atlas-format", atlasFormatText,
                    "the atlas's descriptor: txt (BMFont text, NAME.fnt), xml (BMFont XML, NAME.fnt)\n"
                    "or json (NAME.json, the fields of the text form)")
-        ->check(CLI::IsMember({"txt", "xml", "json"}))
+        ->check(Accepts(kAtlasFormat))
         ->capture_default_str();
     app.add_option("--sheet", c.sheet,
                    "also draw every glyph on a grid, with its character and code point, in the PNG\n"
@@ -303,14 +317,34 @@ ParseResult ParseCommandLine(int argc, char** argv)
         if (!c.listFonts && c.list.empty() && c.named.empty())
             throw CLI::ValidationError("LIST", "name the characters: a LIST, --chars or --charset");
         c.sizeTenths = *SizeTenths(sizeText);
-        // The atlas takes the place of the files of each character, unless they are asked for.
-        if (!c.atlas.empty() && app.count("--format") == 0)
-            c.formats.clear();
-        c.formats = Distinct(c.formats);
+        c.antialias = ValueOf(antialiasText, kAntialias);
+        c.render = ValueOf(renderText, kRender);
+        c.crop = ValueOf(cropText, kCrop);
+        c.names = ValueOf(namesText, kNames);
+        c.cLayout = ValueOf(cLayoutText, kCLayout);
+        c.atlasFormat = ValueOf(atlasFormatText, kAtlasFormat);
+        if (surfaceText == "auto")
+            c.surface.automatic = true;
+        else if (!surfaceText.empty())
+            c.surface.size = *ParsePixelSize(surfaceText, kMaxSurfaceSide);
+        // The atlas takes the place of the files of each character, unless they are asked
+        // for; each format once, in the order given.
+        c.formats.clear();
+        if (c.atlas.empty() || app.count("--format") > 0) {
+            for (const std::string& text : formatTexts) {
+                const Format format = ValueOf(text, kFormat);
+                if (!Has(c.formats, format))
+                    c.formats.push_back(format);
+            }
+        }
         CheckAtlasOptions(c, app);
-        ReadPageSize(c);
+        const std::optional<PixelSize> page = ParsePixelSize(pageSizeText, kMaxPageSide);
+        if (!page)
+            throw CLI::ValidationError("--page-size", "\"" + pageSizeText + "\" is not WxH, each side 1 to "
+                                                          + std::to_string(kMaxPageSide) + " pixels, such as 512x512");
+        c.pageSize = *page;
         CheckOutputOptions(c, app);
-        if (c.render == "desktop" && c.antialias != "auto")
+        if (c.render == Render::Desktop && c.antialias != Antialias::Auto)
             throw CLI::ValidationError(antialias->get_name(),
                                        "--render desktop follows the desktop's own antialias setting; "
                                        "leave out --antialias or use --render gdi");

@@ -2,6 +2,12 @@
 /// The command line of inkcast-export: every option in one plain struct, parsed in
 /// one place.
 
+#include "BmFont.h"
+#include "CSourceFile.h"
+#include "GlyphExporter.h"
+#include "GlyphName.h"
+#include "GlyphSurface.h"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,6 +28,41 @@ struct NamedCharacters {
     std::string value;
 };
 
+/// What a run writes for each glyph, besides an atlas and a sheet.
+enum class Format {
+    Bmp, ///< a .bmp file a character
+    Png, ///< a .png file a character
+    C,   ///< one C header holding every glyph
+};
+
+/// Grey smoothing, as --antialias asks.
+enum class Antialias {
+    Auto, ///< the face's gasp table decides, size by size
+    On,   ///< grey at every size
+    Off,  ///< black and white
+};
+
+/// Whose rules draw the glyphs, as --render asks.
+enum class Render {
+    Gdi,     ///< the rules of Windows GDI, the same on every machine
+    Desktop, ///< this desktop's fontconfig settings
+};
+
+/// A size in pixels, width by height.
+struct PixelSize {
+    int width;
+    int height;
+    bool operator==(const PixelSize&) const = default;
+};
+
+/// The drawing surface, as --surface asks.
+struct SurfaceChoice {
+    /// As large as the scan of each glyph reaches.
+    bool automatic = false;
+    /// Otherwise this size: the window's unless asked.
+    PixelSize size{engine::kSurfaceWidth, engine::kSurfaceHeight};
+};
+
 /// What the user asked for.
 struct Config {
     std::string list;           ///< the character list file; empty: only named characters
@@ -34,30 +75,28 @@ struct Config {
     int pixels = 0;             ///< character height in pixels; 0: use the size
     bool bold = false;
     bool italic = false;
-    std::string antialias = "auto"; ///< auto (the face's gasp table decides), on or off
-    std::string render = "gdi";     ///< gdi (GDI's rules) or desktop (fontconfig's settings)
+    Antialias antialias = Antialias::Auto;
+    Render render = Render::Gdi;
     bool allCharacters = false; ///< every non-blank character, not the first of each line
-    std::string encoding = "auto";
+    std::string encoding = "auto"; ///< auto, ansi, or a name iconv knows
     bool dryRun = false;
     std::string manifest;       ///< CSV file, "-" for standard output; empty: none
     bool skipMissing = false;
-    std::vector<std::string> formats = {"bmp"}; ///< bmp, png, c: each once, in the order given
+    std::vector<Format> formats = {Format::Bmp}; ///< each once, in the order given
     int bits = 0;               ///< 1, 8 or 24 bits a pixel; 0: each format's own (BitsFor)
     int threshold = 128;        ///< 1-bit pixels are ink where their grey is below it
     std::string cName = "glyphs"; ///< the C file NAME.h and the prefix of its names
-    std::string cLayout = "rows"; ///< rows or columns
-    std::string crop = "ink";   ///< ink, advance or cell
+    engine::CLayout cLayout = engine::CLayout::Rows;
+    engine::CropMode crop = engine::CropMode::Ink;
     int cellWidth = 0;          ///< with crop cell: its width; 0: the widest advance
-    std::string names = "char"; ///< char (after the character) or codepoint (U+6F22)
-    std::string surface;        ///< WxH, or auto; empty: the window's 320 × 240
+    engine::GlyphNaming names = engine::GlyphNaming::Character;
+    SurfaceChoice surface;
     std::string atlas;          ///< the atlas's files NAME_0.png... and NAME.fnt; empty: no atlas
-    std::string pageSize = "512x512"; ///< the atlas's pages, WxH
-    int pageWidth = 512;        ///< pageSize's width
-    int pageHeight = 512;       ///< pageSize's height
+    PixelSize pageSize{512, 512}; ///< the atlas's pages
     int padding = 0;            ///< background pixels around each glyph on the atlas
     int spacing = 1;            ///< pixels between two glyphs on the atlas
     bool kerning = false;       ///< the kerning pairs in the atlas's descriptor
-    std::string atlasFormat = "txt"; ///< the descriptor: txt, xml or json
+    engine::BmFontForm atlasFormat = engine::BmFontForm::Text;
     std::string sheet;          ///< the contact sheet's first page; empty: no sheet
     int jobs = 0;               ///< workers that draw; 0: one a core this process may use
     bool listFonts = false;
@@ -68,12 +107,13 @@ struct Config {
 /// tenths of a point; nothing for anything else.
 std::optional<int> SizeTenths(const std::string& text);
 
-/// A surface size as --surface takes it ("640x480"); nothing for anything else.
-std::optional<std::pair<int, int>> SurfaceSize(const std::string& text);
+/// A size as --surface and --page-size take it, "WxH" ("640x480"), each side digits from
+/// 1 to `largest`; nothing for anything else.
+std::optional<PixelSize> ParsePixelSize(const std::string& text, int largest);
 
 /// The bits a pixel of `format`'s files: the --bits asked for, else the format's own
 /// (bmp 24, png 8, c 1). The atlas's pages are PNG files.
-int BitsFor(const Config& config, const std::string& format);
+int BitsFor(const Config& config, Format format);
 
 /// The parsed command line, or the status to exit with at once (help and version
 /// were printed, or a usage error was reported on standard error).

@@ -1,0 +1,16 @@
+#pragma once
+/// The outputs of a run, as its options ask for them.
+
+#include "GlyphOutput.h"
+#include "Options.h"
+
+#include <memory>
+
+namespace cli {
+
+/// MakeOutputs: the outputs `config` asks for, the BMP files first (the manifest names
+/// the first output's file), then PNG and C in the order given, the atlas and the sheet.
+/// The atlas asks `dc`, which holds the font, for its kerning pairs.
+std::unique_ptr<engine::OutputList> MakeOutputs(const Config& config, HDC dc);
+
+} // namespace cli

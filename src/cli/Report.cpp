@@ -1,0 +1,166 @@
+#include "Report.h"
+
+#include "CodePage.h"
+#include "Interrupt.h"
+#include "ListText.h"
+#include "OutcomePolicy.h"
+#include "SysUtils.h"
+#include "TextureAtlas.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace cli {
+
+namespace {
+
+std::string Hex(std::string_view bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 0xF];
+    }
+    return out;
+}
+
+/// The code point of the first character of `utf8`, as U+XXXX.
+std::string CodePointText(const std::string& utf8)
+{
+    return CodePointName(engine::FirstCodePoint(utf8));
+}
+
+} // namespace
+
+void Say(std::ostream& stream, const std::string& text)
+{
+    stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+    stream.flush();
+}
+
+int Stopped(std::ostream& err, int written)
+{
+    Say(err, std::string("inkcast-export: stopped by ") + StopSignalName(StopSignal()) + " after " + std::to_string(written)
+                 + " files; every file written is whole.\n");
+    return 128 + StopSignal();
+}
+
+RunReport::RunReport(const Config& config, ProgressMeter& meter, std::ostream& out, Manifest* manifest)
+    : config_(config), meter_(meter), out_(out), manifest_(manifest)
+{
+}
+
+void RunReport::Tally(const engine::OutputResult& result, const std::string& c, const std::string& shown)
+{
+    const engine::OutcomePolicy policy = engine::PolicyOf(result.outcome);
+    if (policy.tally == engine::Tally::Written)
+        ++counts_.written;
+    else if (policy.tally == engine::Tally::Failed)
+        ++counts_.failed;
+    if (policy.file && config_.dryRun && !shown.empty())
+        Say(out_, result.path + '\t' + shown + '\t' + CodePointText(shown) + '\n');
+    if (policy.fault == engine::Fault::Memory) {
+        meter_.Message("inkcast-export: not enough memory for "
+                       + (result.path.empty() ? "the file of the character " + Hex(c) + " (bytes in hex)" : "\"" + result.path + "\"")
+                       + "\n");
+    } else if (policy.fault == engine::Fault::Write && !policy.stops) {
+        // A folder that is gone is told once, when the export stops.
+        meter_.Message("inkcast-export: cannot write \"" + result.path + "\": " + result.error.message() + "\n");
+    }
+}
+
+bool RunReport::Record(const std::string& c, const engine::GlyphReport& report)
+{
+    const engine::OutcomePolicy policy = engine::PolicyOf(report.outcome);
+    const bool drawn = policy.tally != engine::Tally::NoInk;
+    if (report.missing && drawn)
+        ++counts_.missing;
+    if (report.atSurfaceEdge && !config_.surface.automatic)
+        ++counts_.atEdge;
+    const std::string shown = AnsiToUtf8(c).value_or("");
+    const std::string word = engine::OutcomeWord(report.outcome, report.error, config_.dryRun);
+    if (manifest_ != nullptr) {
+        const TEXTMETRICA& m = report.metrics;
+        const std::optional<engine::GlyphCrop>& box = report.crop;
+        const bool metrics = report.outcome != engine::GlyphOutcome::NoMetrics;
+        const auto number = [](bool known, int value) { return known ? std::to_string(value) : std::string(); };
+        manifest_->Row({policy.file ? report.path : std::string(), shown, CodePointText(shown), Hex(c),
+                        number(box.has_value(), box ? box->left : 0), number(box.has_value(), box ? box->width : 0),
+                        number(box.has_value(), box ? box->height : 0), number(metrics, m.tmAscent), number(metrics, m.tmDescent),
+                        std::to_string(report.advance), report.missing ? "yes" : "no", word,
+                        report.drawnBy > 0 ? config_.fallbacks[static_cast<std::size_t>(report.drawnBy - 1)] : config_.face});
+    }
+    if (!policy.file && withoutFile_.size() < 6) {
+        const bool printable = std::none_of(shown.begin(), shown.end(), [](unsigned char ch) { return ch < 0x20; });
+        withoutFile_.push_back((printable ? shown + " " : std::string()) + CodePointText(shown) + " (" + word + ")");
+    }
+    if (!drawn) {
+        ++counts_.noInk;
+        return true;
+    }
+    if (policy.tally == engine::Tally::Lacking)
+        return true;
+    ++counts_.glyphs;
+    for (const engine::OutputResult& result : report.results)
+        Tally(result, c, shown);
+    const auto anyFile = [&report](engine::GlyphOutcome outcome) {
+        return std::any_of(report.results.begin(), report.results.end(),
+                           [outcome](const engine::OutputResult& r) { return r.outcome == outcome; });
+    };
+    if (anyFile(engine::GlyphOutcome::NoName)) {
+        ++counts_.unnamed;
+        meter_.Message("inkcast-export: no file name can be made for the character " + Hex(c) + " (bytes in hex); passed over\n");
+    }
+    if (anyFile(engine::GlyphOutcome::FolderMissing)) {
+        // The rest would fail alike: one message instead of one per Character.
+        stopped_ = true;
+        meter_.Message("inkcast-export: the output folder \"" + ExtractFileDir(report.path) + "\" no longer exists; stopped after "
+                       + std::to_string(counts_.written) + " files\n");
+        return false;
+    }
+    if (anyFile(engine::GlyphOutcome::TooLarge)) {
+        // No atlas can be made of these pages: nothing more is drawn for it.
+        stopped_ = true;
+        tooLarge_ = true;
+        const SIZE needs = engine::AtlasRectangle(*report.crop, config_.padding);
+        const std::string size = std::to_string(needs.cx) + "x" + std::to_string(needs.cy);
+        meter_.Message("inkcast-export: the glyph of " + shown + " (" + CodePointText(shown) + ") needs " + size
+                       + " pixels on the atlas with its padding, more than a page of " + std::to_string(config_.pageSize.width) + "x"
+                       + std::to_string(config_.pageSize.height) + ": give a --page-size of at least " + size + "\n");
+        return false;
+    }
+    return true;
+}
+
+void RunReport::Finished(const std::vector<engine::OutputResult>& results)
+{
+    for (const engine::OutputResult& result : results)
+        Tally(result, "", "");
+}
+
+std::string RunReport::Summary(const PixelSize& surface, bool folderMade) const
+{
+    std::string summary = std::string(config_.dryRun ? "files to write: " : "files written: ") + std::to_string(counts_.written)
+        + "; no ink: " + std::to_string(counts_.noInk) + "; lacking from the face: " + std::to_string(counts_.missing)
+        + (config_.skipMissing ? " (skipped)" : "") + "; no file name: " + std::to_string(counts_.unnamed)
+        + "; failed: " + std::to_string(counts_.failed) + '\n';
+    if (!withoutFile_.empty()) {
+        summary += "no file for: ";
+        for (std::size_t i = 0; i < withoutFile_.size() && i < 5; ++i)
+            summary += (i > 0 ? ", " : "") + withoutFile_[i];
+        summary += withoutFile_.size() > 5 ? ", and more\n" : "\n";
+    }
+    if (counts_.atEdge > 0) {
+        summary += "the ink of " + std::to_string(counts_.atEdge) + " glyphs reached the edge of the " + std::to_string(surface.width)
+            + "x" + std::to_string(surface.height) + " drawing surface, which may have cut them; --surface auto makes it "
+            + "as large as the glyphs need\n";
+    }
+    if (folderMade)
+        summary += "made the output folder " + config_.output + "\n";
+    else if (config_.dryRun && !config_.output.empty() && !DirectoryExists(config_.output))
+        summary += "the output folder " + config_.output + " would be made\n";
+    return summary;
+}
+
+} // namespace cli

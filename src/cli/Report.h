@@ -1,0 +1,75 @@
+#pragma once
+/// The report of a run: what became of each Character, in list order, told as the
+/// engine's outcome policy says: the counts, the manifest's rows, the messages, the dry
+/// run's lines, whether the run must stop, and the summary at its end.
+
+#include "GlyphExporter.h"
+#include "Manifest.h"
+#include "Options.h"
+#include "ProgressMeter.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+/// Writes `text` to `stream` with one write.
+void Say(std::ostream& stream, const std::string& text);
+
+/// Says that a signal stopped the export after `written` files; the status to exit with:
+/// 128 and the signal.
+int Stopped(std::ostream& err, int written);
+
+class RunReport {
+public:
+    /// Counts of the summary.
+    struct Counts {
+        int glyphs = 0;  ///< handed to the outputs
+        int written = 0; ///< files, or, in a dry run, that would be written
+        int noInk = 0;
+        int missing = 0;
+        int unnamed = 0;
+        int failed = 0;
+        int atEdge = 0;  ///< glyphs whose ink reached the edge of the surface
+    };
+
+    /// Messages go through `meter`, the dry run's lines to `out`, the rows to `manifest`
+    /// when there is one.
+    RunReport(const Config& config, ProgressMeter& meter, std::ostream& out, Manifest* manifest);
+
+    /// Records what became of the Character `c` (ANSI bytes), drawn by `face` (or by the
+    /// fallback that the report names among `fallbacks`); false when the export must stop.
+    bool Record(const std::string& c, const engine::GlyphReport& report);
+    /// Records the files written when the export ended.
+    void Finished(const std::vector<engine::OutputResult>& results);
+
+    /// Glyphs handed to the outputs so far.
+    int Glyphs() const { return counts_.glyphs; }
+    const Counts& Totals() const { return counts_; }
+    /// Whether a Character stopped the export.
+    bool Stopped() const { return stopped_; }
+    /// Whether what stopped it was a glyph too large for the atlas.
+    bool TooLarge() const { return tooLarge_; }
+
+    /// The summary's lines: the counts, the first Characters that got no file, the glyphs
+    /// that reached the edge of the `surface`, and the output folder made (`folderMade`).
+    std::string Summary(const PixelSize& surface, bool folderMade) const;
+
+private:
+    /// Counts one file's result of the Character `c` (ANSI bytes; empty for a file of
+    /// every glyph) and names the file when it could not be written; in a dry run, prints
+    /// the file with its Character (`shown`, UTF-8).
+    void Tally(const engine::OutputResult& result, const std::string& c, const std::string& shown);
+
+    const Config& config_;
+    ProgressMeter& meter_;
+    std::ostream& out_;
+    Manifest* manifest_;
+    Counts counts_;
+    std::vector<std::string> withoutFile_;
+    bool stopped_ = false;
+    bool tooLarge_ = false;
+};
+
+} // namespace cli
