@@ -8,8 +8,7 @@
 #include "CodePage.h"
 #include "JisKanji.h"
 #include "Kernel.h"
-#include "MessageBox.h"
-#include "Unit1.h"
+#include "WindowJob.h"
 
 #include <chrono>
 #include <cstdio>
@@ -19,7 +18,6 @@
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     SetAnsiCodePage(932);
     std::vector<std::string> kanji = JisKanji();
     if (argc > 1)
@@ -37,23 +35,9 @@ int main(int argc, char** argv)
         std::fclose(out);
     }
 
-    TApplication app(argc, argv);
-    app.Initialize();
-    app.SetTitle("Inkcast");
-    app.CreateForm(Form1);
-    // The completion message ends the run instead of waiting for a click.
-    SetMessageBoxPresenter([](HWND, const std::string&, const std::string&, UINT) {
-        Application->Terminate();
-        return IDOK;
-    });
-    Form1->ListFileNameEdit->SetText(list);
-    Form1->SaveFolderNameEdit->SetText((folder / "files").string());
-    Form1->FontDialog1->Font()->SetName("IPAGothic");
-    Form1->FontDialog1->Font()->SetHeight(-pixels);
-
+    WindowJob job(argc, argv);
     const auto start = std::chrono::steady_clock::now();
-    Form1->StartButton->Click();
-    app.Run();
+    job.Run(list, (folder / "files").string(), "IPAGothic", pixels);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     const std::size_t files = static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder / "files"), std::filesystem::directory_iterator()));
