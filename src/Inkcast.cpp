@@ -2,24 +2,15 @@
 
 #include "CodePage.h"
 #include "Forms.h"
-#include "Resources.h"
+#include "Startup.h"
 #include "SysUtils.h"
-#include "Unit1.h"
-#include "Unit2.h"
-
-#include <iterator>
 
 int main(int argc, char** argv)
 {
     InitAnsiCodePageFromLocale();
     TApplication app(argc, argv);
     try {
-        Application->Initialize();
-        Application->SetTitle("Inkcast");
-        Application->SetIcon({std::begin(kIconImages), std::end(kIconImages)});
-        Application->SetVersion(kVersion);
-        Application->CreateForm(Form1);
-        Application->CreateForm(Form2);
+        StartInkcast();
         Application->Run();
     } catch (const Exception& e) {
         Application->ShowException(e);

@@ -4,7 +4,7 @@
 
 #include "CodePage.h"
 #include "Forms.h"
-#include "Resources.h"
+#include "Startup.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -13,7 +13,6 @@
 #include <QWidget>
 #include <cstdio>
 #include <filesystem>
-#include <iterator>
 
 int main(int argc, char** argv)
 {
@@ -24,12 +23,7 @@ int main(int argc, char** argv)
     const std::filesystem::path folder = argv[1];
     InitAnsiCodePageFromLocale();
     TApplication app(argc, argv);
-    Application->Initialize();
-    Application->SetTitle("Inkcast");
-    Application->SetIcon({std::begin(kIconImages), std::end(kIconImages)});
-    Application->SetVersion(kVersion);
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form2);
+    StartInkcast();
 
     Form1->ListFileNameEdit->SetText("/home/user/kana.txt");
     Form1->SaveFolderNameEdit->SetText("/usr/share/fonts");
