@@ -5,6 +5,7 @@
 #include "ExportRun.h"
 #include "FontCatalog.h"
 #include "Gdi.h"
+#include "ImageFiles.h"
 #include "RealizedFont.h"
 #include "RenderRules.h"
 
@@ -551,12 +552,11 @@ TEST_F(Rendering, AntialiasOptionChoosesGreyOrBiLevelAtEverySize)
         ASSERT_EQ(r.status, 0) << c.options << r.err;
         std::set<int> blues;
         for (const char* name : {"漢.bmp", "あ.bmp"}) {
-            const std::string bytes = ReadBytes(dir / name);
-            ASSERT_GT(bytes.size(), 54u) << name;
-            for (std::size_t i = 54; i < bytes.size(); i += 1)
-                blues.insert(static_cast<unsigned char>(bytes[i]));
+            const Image image = ReadBmp(ReadBytes(dir / name));
+            ASSERT_EQ(image.error, "") << name;
+            blues.insert(image.samples.begin(), image.samples.end());
         }
-        blues.erase(0);   // black ink, and the rows' padding
+        blues.erase(0);   // black ink
         blues.erase(255); // white
         EXPECT_EQ(!blues.empty(), c.grey) << c.options;
     }
