@@ -3,7 +3,6 @@
 #include "CodePage.h"
 #include "FontCatalog.h"
 #include "FontSubstitution.h"
-#include "Gdi.h"
 #include "RenderRules.h"
 
 #include <fontconfig/fontconfig.h>

@@ -10,6 +10,7 @@
 /// occupies when drawn, its advance wide and ascent + descent high, the baseline at the
 /// ascent. Coverage: how much of a pixel the glyph covers, 0 to 255.
 
+#include "FontQuality.h"
 #include "WinTypes.h"
 
 #include <cstdint>
