@@ -233,7 +233,7 @@ TEST_F(Rendering, ThinStrokesHaveInkAtEverySize)
             ASSERT_NE(font, nullptr) << face;
             for (char32_t c : {U'\uFFE3', U'_'}) {
                 GlyphImage image;
-                ASSERT_TRUE(font->Render(c, false, image));
+                ASSERT_TRUE(font->RenderCharacter(c, false, image));
                 EXPECT_TRUE(InkInCell(image)) << face << " " << pixels << " px U+" << std::hex << static_cast<unsigned>(c);
             }
         }
@@ -242,7 +242,7 @@ TEST_F(Rendering, ThinStrokesHaveInkAtEverySize)
     // moved down onto the cell's top row, no further.
     for (int pixels : {9, 10, 13, 14, 15, 16}) {
         GlyphImage image;
-        ASSERT_TRUE(Realize("IPAGothic", -pixels)->Render(U'\uFFE3', false, image));
+        ASSERT_TRUE(Realize("IPAGothic", -pixels)->RenderCharacter(U'\uFFE3', false, image));
         int first = image.height;
         for (int j = 0; j < image.height && first == image.height; ++j)
             for (int i = 0; i < image.width; ++i)
@@ -274,7 +274,7 @@ TEST_F(Rendering, TheGaspTableMakesSmallGlyphsBiLevelAndLargeOnesGrey)
         std::set<int> inks;
         for (char32_t ch : characters) {
             GlyphImage image;
-            ASSERT_TRUE(font->Render(ch, font->IsVertical(), image));
+            ASSERT_TRUE(font->RenderCharacter(ch, font->IsVertical(), image));
             const std::set<int> used = Inks(image);
             inks.insert(used.begin(), used.end());
         }
@@ -352,7 +352,7 @@ protected:
         GlyphImage image;
         EXPECT_TRUE(font != nullptr && fs::path(font->FilePath()).filename() == "InkcastStrike.ttf");
         if (font != nullptr) {
-            EXPECT_TRUE(font->Render(c, false, image));
+            EXPECT_TRUE(font->RenderCharacter(c, false, image));
         }
         return image;
     }
