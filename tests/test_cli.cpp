@@ -1,4 +1,5 @@
 #include "ExportRun.h"
+#include "ImageFiles.h"
 #include "Unprivileged.h"
 
 #include <algorithm>
@@ -358,13 +359,14 @@ TEST(Export, AnAutomaticSurfaceKeepsLargeGlyphsWhole)
 {
     // At 300 pixels the cell is taller than the window's 240 rows: a descender is cut.
     const auto lowestInkRow = [](const std::string& bmp) {
-        const int width = static_cast<unsigned char>(bmp[18]) | static_cast<unsigned char>(bmp[19]) << 8;
-        const int height = static_cast<unsigned char>(bmp[22]) | static_cast<unsigned char>(bmp[23]) << 8;
-        const std::size_t stride = (3 * static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
-        for (int fileRow = 0; fileRow < height; ++fileRow) { // the first row is the bottom one
-            const std::string row = bmp.substr(54 + static_cast<std::size_t>(fileRow) * stride, 3 * static_cast<std::size_t>(width));
-            if (row.find_first_not_of('\xFF') != std::string::npos)
-                return height - 1 - fileRow;
+        const Image image = ReadBmp(bmp);
+        EXPECT_EQ(image.error, "");
+        for (int y = image.height - 1; y >= 0; --y) {
+            for (int x = 0; x < image.width; ++x) {
+                const std::uint8_t* rgb = image.At(x, y);
+                if (rgb[0] != 0xFF || rgb[1] != 0xFF || rgb[2] != 0xFF)
+                    return y;
+            }
         }
         return -1;
     };
@@ -395,11 +397,12 @@ TEST(Export, AFallbackFaceDrawsWhatTheFaceLacksOnItsBaseline)
     EXPECT_NE(r.out.find(",no,written,DejaVu Sans\n"), std::string::npos) << r.out;
     // あ keeps DejaVu Sans's cell height (28 rows at 24 pixels), and IPAMincho's pixels.
     const std::string a = ReadBytes(out / "あ.bmp");
-    ASSERT_GE(a.size(), 54u);
-    EXPECT_EQ(static_cast<unsigned char>(a[22]), 28);
+    const Image aImage = ReadBmp(a);
+    ASSERT_EQ(aImage.error, "");
+    EXPECT_EQ(aImage.height, 28);
     ASSERT_EQ(Export("-q -f IPAMincho --pixels 24 -o " + Q(mincho.Path().string()) + " --chars あ").status, 0);
     const std::string own = ReadBytes(mincho / "あ.bmp");
-    EXPECT_EQ(a.substr(18, 4), own.substr(18, 4)) << "the same ink columns";
+    EXPECT_EQ(aImage.width, ReadBmp(own).width) << "the same ink columns";
     EXPECT_NE(a, own) << "another cell";
 }
 
@@ -541,22 +544,14 @@ TEST(Export, WithoutTheNewOptionsTheFilesAreTheTwentyFourBitBmpsOfTheInk)
 
 namespace {
 
-/// The first and last columns of a 24-bit BMP file that hold a pixel other than white.
-std::pair<int, int> InkColumns(const std::string& file)
+/// The first and last columns of a BMP image that hold a pixel other than white.
+std::pair<int, int> InkColumns(const Image& image)
 {
-    const auto at = [&file](std::size_t i, int size) {
-        int v = 0;
-        for (int k = size - 1; k >= 0; --k)
-            v = (v << 8) | static_cast<unsigned char>(file[i + static_cast<std::size_t>(k)]);
-        return v;
-    };
-    const int width = at(18, 4), height = at(22, 4);
-    const std::size_t stride = (3 * static_cast<std::size_t>(width) + 3) / 4 * 4;
-    int first = width, last = -1;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::size_t p = 54 + static_cast<std::size_t>(y) * stride + 3 * static_cast<std::size_t>(x);
-            if (file.compare(p, 3, "\xFF\xFF\xFF") != 0) {
+    int first = image.width, last = -1;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* rgb = image.At(x, y);
+            if (rgb[0] != 0xFF || rgb[1] != 0xFF || rgb[2] != 0xFF) {
                 first = std::min(first, x);
                 last = std::max(last, x);
             }
@@ -605,9 +600,9 @@ TEST(Export, TheCropDecidesTheColumnsOfEveryFileAndTheManifestFollows)
             EXPECT_EQ(std::stoi(rows[i][5]), c.width(rows[i])) << c.options << " " << rows[i][1];
             EXPECT_EQ(rows[i][6], ink[i][6]) << c.options << ": the full cell height";
             // Each file holds the columns the manifest says, its ink where the ink crop has it.
-            const std::string file = ReadBytes(rows[i][0]);
-            ASSERT_GE(file.size(), 54u);
-            EXPECT_EQ(static_cast<unsigned char>(file[18]) | (static_cast<unsigned char>(file[19]) << 8), std::stoi(rows[i][5]));
+            const Image file = ReadBmp(ReadBytes(rows[i][0]));
+            ASSERT_EQ(file.error, "") << c.options << " " << rows[i][1];
+            EXPECT_EQ(file.width, std::stoi(rows[i][5]));
             const int inkLeft = std::stoi(ink[i][4]);
             const int inkRight = std::min(inkLeft + std::stoi(ink[i][5]), std::stoi(rows[i][5])) - 1;
             EXPECT_EQ(InkColumns(file), std::make_pair(inkLeft, inkRight)) << c.options << " " << rows[i][1];

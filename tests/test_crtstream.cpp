@@ -142,3 +142,30 @@ TEST(CrtStream, MemoryStreamReadsLikeAFile)
     EXPECT_EQ(crt::fclose(s), 0);
     EXPECT_EQ(crt::OpenMemory("x", "wt"), nullptr);
 }
+
+TEST(CrtStream, MemoryOutputHoldsTheBytesAFileWouldHold)
+{
+    TempDir dir;
+    for (const char* mode : {"w", "wt", "wb"}) {
+        std::string bytes = "kept ";
+        crt::Stream* memory = crt::OpenMemoryOutput(bytes, mode);
+        crt::Stream* file = crt::fopen((dir / "f").c_str(), mode);
+        ASSERT_NE(memory, nullptr) << mode;
+        ASSERT_NE(file, nullptr) << mode;
+        const std::string large(100 * 1024, 'x'); // more than a buffer
+        for (crt::Stream* s : {memory, file}) {
+            crt::fprintf(s, "%s\n", "a\r");
+            crt::fwrite("b\n\x1A", 1, 3, s);
+            crt::fwrite(large.data(), 1, large.size(), s);
+        }
+        EXPECT_EQ(crt::ftell(memory), crt::ftell(file)) << mode;
+        EXPECT_EQ(crt::fseek(memory, 0, SEEK_SET), -1) << mode;
+        EXPECT_EQ(crt::fclose(memory), 0) << mode;
+        EXPECT_EQ(crt::fclose(file), 0) << mode;
+        EXPECT_EQ(bytes, "kept " + ReadBytes(dir / "f")) << mode;
+        const std::string start = std::string(mode) == "wb" ? "kept a\r\nb\n\x1A" "x" : "kept a\r\r\nb\r\n\x1A" "x";
+        EXPECT_EQ(bytes.substr(0, start.size()), start) << mode;
+    }
+    std::string bytes;
+    EXPECT_EQ(crt::OpenMemoryOutput(bytes, "rt"), nullptr);
+}

@@ -8,6 +8,7 @@
 #include "GlyphName.h"
 #include "GlyphSurface.h"
 #include "Graphics.h"
+#include "ImageFiles.h"
 #include "InkScan.h"
 #include "TempDir.h"
 #include "Unprivileged.h"
@@ -39,16 +40,6 @@ struct Canvas {
 
     PixelView View() const { return PixelView{pixels.data(), width, height, width}; }
 };
-
-std::uint32_t Read32(const std::vector<std::uint8_t>& b, std::size_t at)
-{
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-
-std::uint16_t Read16(const std::vector<std::uint8_t>& b, std::size_t at)
-{
-    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
 
 } // namespace
 
@@ -117,18 +108,19 @@ TEST(BitmapFile, SizesFollowTheRowStride)
         const auto file = BuildBitmapFile(canvas.View(), GlyphCrop{0, 0, c.width, c.height}, kWhite);
         ASSERT_TRUE(file.has_value());
         ASSERT_EQ(file->size(), c.fileSize) << c.width << "x" << c.height;
-        EXPECT_EQ((*file)[0], 'B');
-        EXPECT_EQ((*file)[1], 'M');
-        EXPECT_EQ(Read32(*file, 2), c.fileSize);
-        EXPECT_EQ(Read32(*file, 6), 0u);
-        EXPECT_EQ(Read32(*file, 10), 54u);
-        EXPECT_EQ(Read32(*file, 14), 40u);
-        EXPECT_EQ(Read32(*file, 18), static_cast<std::uint32_t>(c.width));
-        EXPECT_EQ(Read32(*file, 22), static_cast<std::uint32_t>(c.height));
-        EXPECT_EQ(Read16(*file, 26), 1);
-        EXPECT_EQ(Read16(*file, 28), 24);
+        const std::string bytes(file->begin(), file->end());
+        EXPECT_EQ(bytes.substr(0, 2), "BM");
+        EXPECT_EQ(Le(bytes, 2, 4), c.fileSize);
+        EXPECT_EQ(Le(bytes, 6, 4), 0u);
+        EXPECT_EQ(Le(bytes, 10, 4), 54u);
+        EXPECT_EQ(Le(bytes, 14, 4), 40u);
+        EXPECT_EQ(Le(bytes, 18, 4), static_cast<std::uint32_t>(c.width));
+        EXPECT_EQ(Le(bytes, 22, 4), static_cast<std::uint32_t>(c.height));
+        EXPECT_EQ(Le(bytes, 26, 2), 1u);
+        EXPECT_EQ(Le(bytes, 28, 2), 24u);
         for (std::size_t at = 30; at < 54; ++at)
-            EXPECT_EQ((*file)[at], 0) << at;
+            EXPECT_EQ(bytes[at], 0) << at;
+        EXPECT_EQ(ReadBmp(bytes).error, "") << c.width << "x" << c.height;
     }
 }
 
@@ -464,13 +456,14 @@ TEST_F(GlyphExport, LargeSizesClipToTheSurface)
     EXPECT_EQ(report.crop->height, report.metrics.tmHeight);
     EXPECT_GT(report.crop->height, kSurfaceHeight);
     EXPECT_LE(report.crop->left + report.crop->width, kSurfaceWidth);
-    const std::string file = ReadBytes(report.path);
-    const std::vector<std::uint8_t> bytes(file.begin(), file.end());
-    EXPECT_EQ(static_cast<int>(Read32(bytes, 22)), report.metrics.tmHeight);
-    // The file's first row is the cell's bottom row, below the surface: white and padded.
-    const std::size_t stride = BitmapRowStride(report.crop->width);
-    for (std::size_t i = 0; i < stride; ++i)
-        EXPECT_EQ(bytes[54 + i], i < 3 * static_cast<std::size_t>(report.crop->width) ? 0xFF : 0) << i;
+    const Image image = ReadBmp(ReadBytes(report.path));
+    ASSERT_EQ(image.error, "") << "its rows padded with zeros";
+    ASSERT_EQ(image.height, report.metrics.tmHeight);
+    // The cell's bottom row, below the surface, is white.
+    for (int x = 0; x < image.width; ++x) {
+        const std::uint8_t* rgb = image.At(x, image.height - 1);
+        EXPECT_TRUE(rgb[0] == 0xFF && rgb[1] == 0xFF && rgb[2] == 0xFF) << x;
+    }
 }
 
 TEST_F(GlyphExport, TheSameCharacterTwiceGivesTheSameFile)
@@ -521,12 +514,10 @@ TEST_F(GlyphExport, ASmallListBecomesItsFiles)
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
         names.push_back(entry.path().filename().string());
-        const std::string bytes = ReadBytes(entry.path().string());
-        ASSERT_GE(bytes.size(), 54u);
-        const std::vector<std::uint8_t> header(bytes.begin(), bytes.begin() + 54);
-        EXPECT_EQ(Read32(header, 2), bytes.size());
-        EXPECT_EQ(Read32(header, 22), 17u) << names.back();
-        EXPECT_EQ(bytes.size(), 54 + BitmapRowStride(static_cast<int>(Read32(header, 18))) * 17) << names.back();
+        const Image image = ReadBmp(ReadBytes(entry.path().string()));
+        EXPECT_EQ(image.error, "") << names.back() << ": its sizes add up";
+        EXPECT_EQ(image.bits, 24) << names.back();
+        EXPECT_EQ(image.height, 17) << names.back();
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"AA.bmp", "a.bmp", "colon.bmp", "yen.bmp", "表.bmp"}));

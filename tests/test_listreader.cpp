@@ -192,7 +192,11 @@ TEST(Collector, AddsEachCharacterOnceInFirstSeenOrder)
 
 TEST(Collector, CharactersComeBackFromTheWorkFileAsTheThirdPhaseReadsThem)
 {
+    // Each Character goes through a work file on disk as the window's second and third
+    // phases take it (a "%s\n" line written in text mode, its lines read back in text
+    // mode), and ReadBack, which inkcast-export uses without a file, must agree.
     SetAnsiCodePage(932);
+    TempDir dir;
     struct Case {
         const char* name;
         std::string character;
@@ -204,12 +208,32 @@ TEST(Collector, CharactersComeBackFromTheWorkFileAsTheThirdPhaseReadsThem)
         {"second byte 0x5C", "\x95\x5C", "\x95\x5C"},
         {"lone lead byte takes the LF", "\x82", "\x82\n"},
         {"lead byte and LF", "\x82\n", "\x82\n"},
+        {"lead byte and CR", "\x82\r", "\x82\n"},
         {"full-width space", "\x81\x40", std::nullopt},
         {"blank", " ", std::nullopt},
         {"CR dropped by text mode", "\r", std::nullopt},
+        {"Ctrl-Z ends the file", "\x1A", std::nullopt},
+        {"lead byte and Ctrl-Z", "\x82\x1A", std::nullopt},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        crt::Stream* work = crt::fopen((dir / "work.tmp").c_str(), "wt");
+        ASSERT_NE(work, nullptr);
+        crt::fprintf(work, "%s\n", c.character.c_str());
+        ASSERT_EQ(crt::fclose(work), 0);
+        work = crt::fopen((dir / "work.tmp").c_str(), "rt");
+        ASSERT_NE(work, nullptr);
+        std::vector<std::string> taken;
+        char line[engine::kLineBufferSize];
+        char ch[engine::kCharacterBufferSize];
+        while (crt::fgets(line, sizeof line, work) != nullptr) {
+            if (engine::WorkFileCharacter(line, ch))
+                taken.emplace_back(ch);
+        }
+        crt::fclose(work);
+        const std::vector<std::string> expected = c.back ? std::vector<std::string>{*c.back} : std::vector<std::string>{};
+        EXPECT_EQ(taken, expected) << c.name;
         EXPECT_EQ(engine::ReadBack(c.character), c.back) << c.name;
+    }
 
     char ch[engine::kCharacterBufferSize];
     char line[engine::kLineBufferSize] = "  \x82\xA0\n";

@@ -85,6 +85,17 @@ TEST(ListText, BadInputIsRefusedWithAReason)
     }
 }
 
+TEST(ListText, BytesAreShownInHex)
+{
+    EXPECT_EQ(engine::HexBytes(""), "");
+    EXPECT_EQ(engine::HexBytes("\x82\xA0"), "82A0");
+    EXPECT_EQ(engine::HexBytes(std::string("\x00\x0F\xF0\xFF", 4), " "), "00 0F F0 FF");
+    // A list's error shows at most four of the bytes where decoding stopped.
+    std::string error;
+    EXPECT_FALSE(engine::DecodeList("a\n\xFF\xFF\xFF\xFF\xFF\xFF", "euc-jp", error));
+    EXPECT_EQ(error, "2:1: not valid euc-jp: the bytes FF FF FF FF (hex)");
+}
+
 TEST(ListText, OnlyStrictUtf8IsUtf8)
 {
     SetAnsiCodePage(932);

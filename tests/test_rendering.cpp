@@ -5,6 +5,7 @@
 #include "ExportRun.h"
 #include "FontCatalog.h"
 #include "Gdi.h"
+#include "ImageFiles.h"
 #include "RealizedFont.h"
 #include "RenderRules.h"
 
@@ -232,7 +233,7 @@ TEST_F(Rendering, ThinStrokesHaveInkAtEverySize)
             ASSERT_NE(font, nullptr) << face;
             for (char32_t c : {U'\uFFE3', U'_'}) {
                 GlyphImage image;
-                ASSERT_TRUE(font->Render(c, false, image));
+                ASSERT_TRUE(font->RenderCharacter(c, false, image));
                 EXPECT_TRUE(InkInCell(image)) << face << " " << pixels << " px U+" << std::hex << static_cast<unsigned>(c);
             }
         }
@@ -241,7 +242,7 @@ TEST_F(Rendering, ThinStrokesHaveInkAtEverySize)
     // moved down onto the cell's top row, no further.
     for (int pixels : {9, 10, 13, 14, 15, 16}) {
         GlyphImage image;
-        ASSERT_TRUE(Realize("IPAGothic", -pixels)->Render(U'\uFFE3', false, image));
+        ASSERT_TRUE(Realize("IPAGothic", -pixels)->RenderCharacter(U'\uFFE3', false, image));
         int first = image.height;
         for (int j = 0; j < image.height && first == image.height; ++j)
             for (int i = 0; i < image.width; ++i)
@@ -273,7 +274,7 @@ TEST_F(Rendering, TheGaspTableMakesSmallGlyphsBiLevelAndLargeOnesGrey)
         std::set<int> inks;
         for (char32_t ch : characters) {
             GlyphImage image;
-            ASSERT_TRUE(font->Render(ch, font->IsVertical(), image));
+            ASSERT_TRUE(font->RenderCharacter(ch, font->IsVertical(), image));
             const std::set<int> used = Inks(image);
             inks.insert(used.begin(), used.end());
         }
@@ -351,7 +352,7 @@ protected:
         GlyphImage image;
         EXPECT_TRUE(font != nullptr && fs::path(font->FilePath()).filename() == "InkcastStrike.ttf");
         if (font != nullptr) {
-            EXPECT_TRUE(font->Render(c, false, image));
+            EXPECT_TRUE(font->RenderCharacter(c, false, image));
         }
         return image;
     }
@@ -551,12 +552,11 @@ TEST_F(Rendering, AntialiasOptionChoosesGreyOrBiLevelAtEverySize)
         ASSERT_EQ(r.status, 0) << c.options << r.err;
         std::set<int> blues;
         for (const char* name : {"漢.bmp", "あ.bmp"}) {
-            const std::string bytes = ReadBytes(dir / name);
-            ASSERT_GT(bytes.size(), 54u) << name;
-            for (std::size_t i = 54; i < bytes.size(); i += 1)
-                blues.insert(static_cast<unsigned char>(bytes[i]));
+            const Image image = ReadBmp(ReadBytes(dir / name));
+            ASSERT_EQ(image.error, "") << name;
+            blues.insert(image.samples.begin(), image.samples.end());
         }
-        blues.erase(0);   // black ink, and the rows' padding
+        blues.erase(0);   // black ink
         blues.erase(255); // white
         EXPECT_EQ(!blues.empty(), c.grey) << c.options;
     }

@@ -261,26 +261,24 @@ TEST_F(Job, ProgressFollowsEachPhase)
         UseList(list);
         form->ParseCheckBox->SetChecked(true);
         form->StartButton->Click();
-        std::vector<int> phase1;
-        while (Label() == "1/3") {
-            Application->DoIdle();
-            phase1.push_back(form->ProgressBar1->Position());
+        // Each phase moves the bar a third at each of its three steps, and the step that
+        // ends the phase resets it.
+        const struct {
+            const char* label;
+            const char* steps;
+        } phases[] = {
+            {"1/3", "three characters read"},
+            {"2/3", "three characters written"},
+            {"3/3", "the work file \"a\\r\\nb\\r\\nc\\r\\n\": 3, 6 and 9 bytes of 9 (4, 8, 12 of 12)"},
+        };
+        for (const auto& phase : phases) {
+            std::vector<int> positions;
+            while (Label() == phase.label) {
+                Application->DoIdle();
+                positions.push_back(form->ProgressBar1->Position());
+            }
+            EXPECT_EQ(positions, (std::vector<int> {33, 66, 100, 0})) << list << ", " << phase.label << ": " << phase.steps;
         }
-        // Three characters read, then the step that ends the list resets the bar.
-        EXPECT_EQ(phase1, (std::vector<int> {33, 66, 100, 0})) << list;
-        std::vector<int> phase2;
-        while (Label() == "2/3") {
-            Application->DoIdle();
-            phase2.push_back(form->ProgressBar1->Position());
-        }
-        EXPECT_EQ(phase2, (std::vector<int> {33, 66, 100, 0})) << list;
-        std::vector<int> phase3;
-        while (Label() == "3/3") {
-            Application->DoIdle();
-            phase3.push_back(form->ProgressBar1->Position());
-        }
-        // The work file is "a\r\nb\r\nc\r\n": 3, 6 and 9 bytes of 9 (4, 8, 12 of 12).
-        EXPECT_EQ(phase3, (std::vector<int> {33, 66, 100, 0})) << list;
     }
 }
 

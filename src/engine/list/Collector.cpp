@@ -29,18 +29,19 @@ bool WorkFileCharacter(const char* line, char* character)
 
 std::optional<std::string> ReadBack(const std::string& character)
 {
-    // Text mode writes the LF as CR LF and reading drops every CR again; reading also
-    // ends at a Ctrl-Z. A Character is at most two bytes, so its line is read whole.
-    char line[kLineBufferSize] = {};
-    std::size_t length = 0;
-    for (const char c : character + "\n") {
-        if (c == '\x1A')
-            break;
-        if (c != '\r' && length + 1 < sizeof line)
-            line[length++] = c;
-    }
+    // The work file's line, written and read back through the text mode of the streams
+    // the two phases use. Only its first line can hold a Character: a Character never
+    // begins with a blank, and an LF inside one is its second byte.
+    std::string workFile;
+    crt::Stream* written = crt::OpenMemoryOutput(workFile, "wt");
+    crt::fprintf(written, "%s\n", character.c_str());
+    crt::fclose(written);
+    crt::Stream* read = crt::OpenMemory(std::move(workFile), "rt");
+    char line[kLineBufferSize];
+    const bool gotLine = crt::fgets(line, sizeof line, read) != nullptr;
+    crt::fclose(read);
     char out[kCharacterBufferSize];
-    if (!WorkFileCharacter(line, out))
+    if (!gotLine || !WorkFileCharacter(line, out))
         return std::nullopt;
     return std::string(out);
 }

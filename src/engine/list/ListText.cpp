@@ -92,19 +92,10 @@ std::size_t ValidUtf8Prefix(std::string_view bytes, bool& invalid)
     return at;
 }
 
-/// The bytes as they are shown in a message: in hex, at most four.
-std::string HexBytes(std::string_view bytes)
+/// Bytes of a list as an error shows them: in hex, at most four, spaced.
+std::string ShownBytes(std::string_view bytes)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size() && i < 4; ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (!out.empty())
-            out += ' ';
-        out += digits[b >> 4];
-        out += digits[b & 0xF];
-    }
-    return out;
+    return HexBytes(bytes.substr(0, 4), " ");
 }
 
 /// A place in text: line and column, 1-based, columns counted in characters.
@@ -298,7 +289,7 @@ struct ListDecoder::Impl {
             std::size_t shown = 1;
             while (shown < rest.size() && shown < 4 && Utf8Sequence(rest.substr(0, shown)) == -1)
                 ++shown;
-            Fail("not valid UTF-8: the bytes " + HexBytes(rest.substr(0, shown)) + " (hex)");
+            Fail("not valid UTF-8: the bytes " + ShownBytes(rest.substr(0, shown)) + " (hex)");
         }
         raw.erase(0, valid);
     }
@@ -313,7 +304,7 @@ struct ListDecoder::Impl {
         raw.erase(0, used);
         const std::string name = encoding == "utf-16" ? "UTF-16" : encoding;
         if (stop == TextConverter::Stop::Invalid)
-            Fail("not valid " + name + ": the bytes " + HexBytes(rest) + " (hex)");
+            Fail("not valid " + name + ": the bytes " + ShownBytes(rest) + " (hex)");
         else if (stop == TextConverter::Stop::Incomplete && rawEnd)
             Fail("not valid " + name + ": the list ends inside a character");
     }
@@ -505,6 +496,20 @@ std::uint32_t FirstCodePoint(const std::string& utf8)
 {
     const std::vector<char32_t> points = CodePoints(utf8);
     return points.empty() ? 0 : points.front();
+}
+
+std::string HexBytes(std::string_view bytes, std::string_view separator)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (i > 0)
+            out += separator;
+        out += digits[b >> 4];
+        out += digits[b & 0xF];
+    }
+    return out;
 }
 
 } // namespace engine

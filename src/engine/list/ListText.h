@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -128,5 +129,9 @@ std::string ListErrorText(const std::string& name, const ListError& error);
 
 /// The Unicode code point of the first character of UTF-8 text, or 0 when it has none.
 std::uint32_t FirstCodePoint(const std::string& utf8);
+
+/// Bytes as the messages and the manifest show them: each as two upper-case hex digits,
+/// `separator` between two bytes ("82A0", or "82 A0" with " ").
+std::string HexBytes(std::string_view bytes, std::string_view separator = {});
 
 } // namespace engine

@@ -120,7 +120,7 @@ public:
     {
         setAccessibleName(text);
         font_ = font;
-        image_ = Render(text);
+        image_ = DrawSample(text);
         update();
     }
 
@@ -131,7 +131,9 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, image_); }
 
 private:
-    QImage Render(const QString& text)
+    /// `text` drawn in the sample's font through the GDI stand-in, on the pane's
+    /// background and centred, as an image of the pane's size.
+    QImage DrawSample(const QString& text)
     {
         OffscreenSurface surface(width(), height());
         QImage image(width(), height(), QImage::Format_RGB32);

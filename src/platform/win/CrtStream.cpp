@@ -18,8 +18,9 @@ constexpr unsigned char kCtrlZ = 0x1A;
 } // namespace
 
 struct Stream {
-    int fd = -1; // -1 for a stream over bytes in memory, all in `buffer`, or from `source`
+    int fd = -1; // -1 for a stream over bytes in memory, all in `buffer`, from `source` or to `sink`
     ByteSource source;
+    std::string* sink = nullptr;
     bool writing = false;
     bool text = true;
     bool eof = false;
@@ -78,6 +79,12 @@ struct Stream {
 
     bool FlushWrites()
     {
+        if (sink != nullptr) {
+            sink->append(buffer.begin(), buffer.end());
+            bufferStart += static_cast<std::int64_t>(buffer.size());
+            buffer.clear();
+            return true;
+        }
         std::size_t done = 0;
         while (done < buffer.size()) {
             ssize_t put = ::write(fd, buffer.data() + done, buffer.size() - done);
@@ -159,6 +166,20 @@ Stream* OpenMemory(std::string bytes, const char* mode)
     auto* s = new Stream;
     s->text = m != "rb";
     s->buffer.assign(bytes.begin(), bytes.end());
+    return s;
+}
+
+Stream* OpenMemoryOutput(std::string& bytes, const char* mode)
+{
+    const std::string m(mode ? mode : "");
+    if (m != "w" && m != "wt" && m != "wb") {
+        errno = EINVAL;
+        return nullptr;
+    }
+    auto* s = new Stream;
+    s->writing = true;
+    s->text = m != "wb";
+    s->sink = &bytes;
     return s;
 }
 
@@ -248,7 +269,7 @@ std::size_t fwrite(const void* data, std::size_t size, std::size_t count, Stream
 
 int fseek(Stream* stream, std::int64_t offset, int origin)
 {
-    if (stream == nullptr || stream->source)
+    if (stream == nullptr || stream->source || stream->sink != nullptr)
         return -1;
     if (stream->fd < 0) {
         const auto size = static_cast<std::int64_t>(stream->buffer.size());

@@ -23,6 +23,11 @@ Stream* fopen(const char* path, const char* mode);
 /// "rb"), as if they were the contents of a file.
 Stream* OpenMemory(std::string bytes, const char* mode);
 
+/// Opens a write stream with the rules of `mode` ("w"/"wt" or "wb") whose bytes go to
+/// the end of `bytes` instead of a file: all of them once fclose has returned, as a file
+/// holds them. `bytes` must outlive the stream. It cannot seek.
+Stream* OpenMemoryOutput(std::string& bytes, const char* mode);
+
 /// Where a stream's bytes come from: fills `out` with up to `size` bytes and returns how
 /// many, 0 at the end of the bytes, or -1 on a read error.
 using ByteSource = std::function<std::ptrdiff_t(unsigned char* out, std::size_t size)>;

@@ -396,7 +396,7 @@ BOOL DrawCharacters(DeviceContext& context, int x, int y, RealizedFont& font, co
         return FALSE;
     std::vector<GlyphImage> glyphs(characters.size());
     for (std::size_t i = 0; i < characters.size(); ++i) {
-        if (!font.Render(characters[i].codePoint, characters[i].sideways, glyphs[i]))
+        if (!font.RenderCharacter(characters[i].codePoint, characters[i].sideways, glyphs[i]))
             return FALSE;
     }
     if (context.backgroundMode == OPAQUE) {

@@ -11,6 +11,7 @@
 /// after DeleteObject or DeleteDC has released it. Threads may draw at the same time,
 /// each with device contexts, bitmaps and fonts of its own; the stock objects are shared.
 
+#include "FontQuality.h"
 #include "WinTypes.h"
 
 #include <vector>
@@ -72,18 +73,6 @@ struct SIZE {
     LONG cx;
     LONG cy;
 };
-
-/// Output quality of a font (LOGFONTA's lfQuality): how its glyphs are smoothed.
-/// DEFAULT_QUALITY: the face's gasp table decides, size by size, between grey and bi-level.
-constexpr BYTE DEFAULT_QUALITY = 0;
-/// NONANTIALIASED_QUALITY: bi-level (black and white) glyphs at every size.
-constexpr BYTE NONANTIALIASED_QUALITY = 3;
-/// ANTIALIASED_QUALITY: grey glyphs at every size.
-constexpr BYTE ANTIALIASED_QUALITY = 4;
-/// DESKTOP_QUALITY, this layer's own: glyphs drawn as the desktop's fontconfig settings
-/// say (antialias, hinting, hint style, auto-hinter, embedded bitmaps, synthetic bold and
-/// oblique) rather than by GDI's rules.
-constexpr BYTE DESKTOP_QUALITY = 0x40;
 
 /// Room for a face name in LOGFONTA, its terminating NUL included.
 constexpr int LF_FACESIZE = 32;

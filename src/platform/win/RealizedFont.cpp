@@ -3,7 +3,6 @@
 #include "CodePage.h"
 #include "FontCatalog.h"
 #include "FontSubstitution.h"
-#include "Gdi.h"
 #include "RenderRules.h"
 
 #include <fontconfig/fontconfig.h>
@@ -431,7 +430,7 @@ struct RealizedFont::Impl {
     /// Loads `glyph` into the face's slot with `loadFlags`, then makes the simulated bold
     /// and italic that the settings ask for: GDI emboldens the hinted outline before it
     /// shears it, the desktop shears before FreeType emboldens.
-    bool Load(FT_UInt glyph, FT_Int32 loadFlags)
+    bool LoadGlyph(FT_UInt glyph, FT_Int32 loadFlags)
     {
         if (FT_Load_Glyph(face, glyph, loadFlags) != 0)
             return false;
@@ -458,9 +457,9 @@ struct RealizedFont::Impl {
     }
 
     /// Loads and renders `glyph` with `loadFlags` into `image`, placed in its cell.
-    bool Draw(FT_UInt glyph, FT_Int32 loadFlags, GlyphImage& image)
+    bool RenderGlyph(FT_UInt glyph, FT_Int32 loadFlags, GlyphImage& image)
     {
-        if (!Load(glyph, loadFlags))
+        if (!LoadGlyph(glyph, loadFlags))
             return false;
         FT_GlyphSlot slot = face->glyph;
         if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, settings.renderMode) != 0)
@@ -602,7 +601,7 @@ std::optional<int> RealizedFont::CellWidth(char32_t codePoint, bool sideways)
 {
     if (sideways)
         return impl_->metrics.height;
-    if (!impl_->Load(impl_->GlyphFor(codePoint, false), impl_->settings.loadFlags))
+    if (!impl_->LoadGlyph(impl_->GlyphFor(codePoint, false), impl_->settings.loadFlags))
         return std::nullopt;
     return impl_->Advance();
 }
@@ -612,10 +611,10 @@ std::vector<KerningPair> RealizedFont::KerningPairs(const std::vector<char32_t>&
     return impl_->KerningPairs(codePoints);
 }
 
-bool RealizedFont::Render(char32_t codePoint, bool sideways, GlyphImage& image)
+bool RealizedFont::RenderCharacter(char32_t codePoint, bool sideways, GlyphImage& image)
 {
     const FT_UInt glyph = impl_->GlyphFor(codePoint, sideways);
-    if (!impl_->Draw(glyph, impl_->settings.loadFlags, image))
+    if (!impl_->RenderGlyph(glyph, impl_->settings.loadFlags, image))
         return false;
     if (impl_->settings.mendLostInk && !HasInkInCell(image)) {
         // The face's hints can leave a thin stroke no ink in its cell (a bar on the
@@ -623,7 +622,7 @@ bool RealizedFont::Render(char32_t codePoint, bool sideways, GlyphImage& image)
         // drawn again unhinted with the same smoothing, in the same cell, and if its ink
         // still lies wholly above or below the cell it is moved to the nearest edge.
         const int cellWidth = image.cellWidth;
-        if ((impl_->settings.loadFlags & FT_LOAD_NO_HINTING) == 0 && !impl_->Draw(glyph, impl_->settings.loadFlags | FT_LOAD_NO_HINTING, image))
+        if ((impl_->settings.loadFlags & FT_LOAD_NO_HINTING) == 0 && !impl_->RenderGlyph(glyph, impl_->settings.loadFlags | FT_LOAD_NO_HINTING, image))
             return false;
         image.cellWidth = cellWidth;
         MoveInkIntoCell(image);

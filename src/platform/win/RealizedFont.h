@@ -10,6 +10,7 @@
 /// occupies when drawn, its advance wide and ascent + descent high, the baseline at the
 /// ascent. Coverage: how much of a pixel the glyph covers, 0 to 255.
 
+#include "FontQuality.h"
 #include "WinTypes.h"
 
 #include <cstdint>
@@ -92,15 +93,15 @@ public:
     /// The face's glyph index for `codePoint`; 0 (the missing glyph) when it has none.
     unsigned GlyphIndex(char32_t codePoint) const;
 
-    /// The width of the character's cell, as Render gives it; nothing when FreeType fails
-    /// on the glyph.
+    /// The width of the character's cell, as RenderCharacter gives it; nothing when
+    /// FreeType fails on the glyph.
     std::optional<int> CellWidth(char32_t codePoint, bool sideways);
 
     /// Renders the character `codePoint` into `image`. Sideways: the glyph takes the
     /// face's vertical alternate (OpenType vert/vrt2) and the whole cell is turned 90
     /// degrees counter-clockwise, so the cell becomes the cell height wide and the
     /// advance high. False when FreeType fails on the glyph.
-    bool Render(char32_t codePoint, bool sideways, GlyphImage& image);
+    bool RenderCharacter(char32_t codePoint, bool sideways, GlyphImage& image);
 
     /// The kerning pairs among `codePoints` (drawn upright), ordered by first then second
     /// character: the pairs that the face's GPOS kerning (its kern feature), or else its
