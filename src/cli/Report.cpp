@@ -14,17 +14,6 @@ namespace cli {
 
 namespace {
 
-std::string Hex(std::string_view bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 0xF];
-    }
-    return out;
-}
-
 /// The code point of the first character of `utf8`, as U+XXXX.
 std::string CodePointText(const std::string& utf8)
 {
@@ -62,7 +51,7 @@ void RunReport::Tally(const engine::OutputResult& result, const std::string& c, 
         Say(out_, result.path + '\t' + shown + '\t' + CodePointText(shown) + '\n');
     if (policy.fault == engine::Fault::Memory) {
         meter_.Message("inkcast-export: not enough memory for "
-                       + (result.path.empty() ? "the file of the character " + Hex(c) + " (bytes in hex)" : "\"" + result.path + "\"")
+                       + (result.path.empty() ? "the file of the character " + engine::HexBytes(c) + " (bytes in hex)" : "\"" + result.path + "\"")
                        + "\n");
     } else if (policy.fault == engine::Fault::Write && !policy.stops) {
         // A folder that is gone is told once, when the export stops.
@@ -85,7 +74,7 @@ bool RunReport::Record(const std::string& c, const engine::GlyphReport& report)
         const std::optional<engine::GlyphCrop>& box = report.crop;
         const bool metrics = report.outcome != engine::GlyphOutcome::NoMetrics;
         const auto number = [](bool known, int value) { return known ? std::to_string(value) : std::string(); };
-        manifest_->Row({policy.file ? report.path : std::string(), shown, CodePointText(shown), Hex(c),
+        manifest_->Row({policy.file ? report.path : std::string(), shown, CodePointText(shown), engine::HexBytes(c),
                         number(box.has_value(), box ? box->left : 0), number(box.has_value(), box ? box->width : 0),
                         number(box.has_value(), box ? box->height : 0), number(metrics, m.tmAscent), number(metrics, m.tmDescent),
                         std::to_string(report.advance), report.missing ? "yes" : "no", word,
@@ -110,7 +99,7 @@ bool RunReport::Record(const std::string& c, const engine::GlyphReport& report)
     };
     if (anyFile(engine::GlyphOutcome::NoName)) {
         ++counts_.unnamed;
-        meter_.Message("inkcast-export: no file name can be made for the character " + Hex(c) + " (bytes in hex); passed over\n");
+        meter_.Message("inkcast-export: no file name can be made for the character " + engine::HexBytes(c) + " (bytes in hex); passed over\n");
     }
     if (anyFile(engine::GlyphOutcome::FolderMissing)) {
         // The rest would fail alike: one message instead of one per Character.
