@@ -174,7 +174,7 @@ TEST(Export, BadInputEndsWithStatusTwoAndAMessageNamingIt)
 
 TEST(Export, UnwritableFolderEndsWithStatusOneAndNamesEachFile)
 {
-    INKCAST_UNPRIVILEGED_ONLY();
+    INKCAST_UNPRIVILEGED_ONLY(INKCAST_EXPORT);
     TempDir dir;
     WriteBytes(dir / "list.txt", "a\nb\n");
     fs::create_directory(dir / "ro");
