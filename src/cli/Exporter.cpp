@@ -69,7 +69,6 @@ int Stopped(std::ostream& err, int written)
 }
 
 struct Counts {
-    int glyphs = 0;  ///< handed to the outputs
     int written = 0; ///< files, or, in a dry run, that would be written
     int noInk = 0;
     int missing = 0;
@@ -148,20 +147,30 @@ void Tally(const engine::OutputResult& result, const std::string& c, const std::
     }
 }
 
-/// The widest advance of the Characters that `settings` will export, all of them met a
-/// first time (up to a stop signal) with the font selected into `dc`: the default cell
-/// of --crop cell. Nothing, with `problem` set, when they cannot be read again.
-std::optional<int> WidestAdvance(const Config& config, HDC dc, const engine::ExportSettings& settings, std::string& problem)
+/// What a reading of the Characters before the export found.
+struct Survey {
+    int characters = 0; ///< how many the export will meet
+    int widest = 1;     ///< the widest advance among them, when it was measured
+};
+
+/// Meets every Character that `config` names a first time (up to a stop signal) in a feed
+/// of its own, counting them and, with `measure`, measuring their advance with the font
+/// selected into `dc`. Nothing, with `problem` set, when they cannot be read again.
+std::optional<Survey> SurveyCharacters(const Config& config, HDC dc, const engine::ExportSettings& settings, bool measure,
+                                       std::string& problem)
 {
     const std::unique_ptr<CharacterFeed> feed = CharacterFeed::Open(config, problem);
     if (!feed)
         return std::nullopt;
-    int widest = 1;
+    Survey survey;
     while (const std::optional<std::string> c = feed->Next([](const std::string&) {}, [] {})) {
+        ++survey.characters;
+        if (!measure)
+            continue;
         if (const std::optional<int> advance = engine::MeasureGlyph(dc, *c, settings))
-            widest = std::max(widest, *advance);
+            survey.widest = std::max(survey.widest, *advance);
     }
-    return widest;
+    return survey;
 }
 
 /// Whether `name` is meant as a font file rather than a face name: it names a file, or
@@ -324,6 +333,7 @@ public:
     /// stop: its folder is gone, or a glyph is too large for the atlas.
     bool Record(const std::string& c, const engine::GlyphReport& report)
     {
+        ++recorded_;
         const bool drawn = report.outcome != engine::GlyphOutcome::NoMetrics && report.outcome != engine::GlyphOutcome::NoInk;
         if (report.missing && drawn)
             ++counts_.missing;
@@ -353,7 +363,6 @@ public:
         }
         if (report.outcome == engine::GlyphOutcome::Lacking)
             return true;
-        ++counts_.glyphs;
         for (const engine::OutputResult& result : report.results)
             Tally(result, c, shown, config_, counts_, meter_, out_);
         const auto anyFile = [&report](engine::GlyphOutcome outcome) {
@@ -393,8 +402,8 @@ public:
             Tally(result, "", "", config_, counts_, meter_, out_);
     }
 
-    /// Glyphs handed to the outputs so far.
-    int Glyphs() const { return counts_.glyphs; }
+    /// The Characters recorded so far.
+    int Recorded() const { return recorded_; }
     const Counts& Totals() const { return counts_; }
     /// The first few Characters that got no file, with why.
     const std::vector<std::string>& WithoutFile() const { return withoutFile_; }
@@ -408,6 +417,7 @@ private:
     ProgressMeter& meter_;
     std::ostream& out_;
     Manifest* manifest_;
+    int recorded_ = 0;
     Counts counts_;
     std::vector<std::string> withoutFile_;
     bool stopped_ = false;
@@ -499,24 +509,35 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
         return usage("cannot make the drawing surface" + (size ? " of " + std::to_string(size->first) + "x" + std::to_string(size->second) : std::string())
                      + " or the font \"" + *face + "\".");
     }
-    if (settings.crop == engine::CropMode::Cell && settings.cellWidth == 0) {
-        const std::optional<int> widest = WidestAdvance(config, drawer.Dc(), drawer.Settings(), problem);
+    // Read before the export, where they can be read twice: the Characters of a list file
+    // and the named ones, for the cell of --crop cell without --cell-width, and for the
+    // total that the progress counts toward. A list that comes as a stream has none.
+    const bool showProgress = progress && !config.quiet;
+    const bool measure = settings.crop == engine::CropMode::Cell && settings.cellWidth == 0;
+    const bool countable = config.list.empty() || *kind == ListKind::Regular;
+    std::optional<int> total;
+    if (measure || (showProgress && countable)) {
+        const std::optional<Survey> survey = SurveyCharacters(config, drawer.Dc(), drawer.Settings(), measure, problem);
         if (StopSignal() != 0)
             return Stopped(err, 0);
-        if (!widest)
+        if (!survey)
             return usage(problem + ".");
-        settings.cellWidth = *widest;
-        drawer.SetCellWidth(*widest);
+        if (measure) {
+            settings.cellWidth = survey->widest;
+            drawer.SetCellWidth(survey->widest);
+        }
+        if (countable)
+            total = survey->characters;
     }
     const std::unique_ptr<engine::OutputList> outputs = MakeOutputs(config, drawer.Dc());
 
     // Each Character is exported when it is first met, in the order and with the bytes
     // that collecting them all first would give; with several workers they draw, and the
     // glyphs reach the outputs here in that order.
-    ProgressMeter meter(err, progress && !config.quiet);
+    ProgressMeter meter(err, showProgress, total);
     Ledger ledger(config, meter, out, manifest.get());
     const auto warn = [&meter](const std::string& text) { meter.Message(text); };
-    const auto tick = [&] { meter.Update(ledger.Glyphs(), feed->Done()); };
+    const auto tick = [&] { meter.Update(ledger.Recorded()); };
     const int jobs = config.jobs > 0 ? config.jobs : AvailableCores();
     // The workers start once a second Character is met: a list of one is drawn here.
     std::optional<std::string> first = feed->Next(warn, tick);
@@ -525,7 +546,7 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
         for (std::optional<std::string> c = std::move(first); c; c = feed->Next(warn, tick)) {
             if (!ledger.Record(*c, drawer.Export(*c, *outputs)))
                 break;
-            meter.Update(ledger.Glyphs(), feed->Done());
+            meter.Update(ledger.Recorded());
         }
     } else {
         std::vector<DrawingPool::Draw> draws;
@@ -568,7 +589,7 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
                 engine::HandOver(drawing->report, *outputs, drawing->snapshot.Glyph());
             if (!ledger.Record(drawing->character, drawing->report))
                 break;
-            meter.Update(ledger.Glyphs(), feed->Done());
+            meter.Update(ledger.Recorded());
         }
     }
     // A file that gathers every glyph is written only after a whole export: a stop leaves
