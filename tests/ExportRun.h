@@ -3,6 +3,7 @@
 // left: its exit status, what it printed and the files in a folder.
 
 #include "TempDir.h"
+#include "Unprivileged.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,12 +19,20 @@ struct ExportResult {
     std::string err;
 };
 
+/// The inkcast-export that Export runs: the build's, or in a test run as nobody the copy
+/// placed where that user can reach it.
+inline std::string ExportProgram()
+{
+    const char* staged = std::getenv(kStagedExportVariable);
+    return staged != nullptr ? staged : INKCAST_EXPORT;
+}
+
 /// Runs inkcast-export with `args` (already quoted for the shell), with `environment`
 /// (NAME='value' assignments) in front.
 inline ExportResult Export(const std::string& args, const std::string& environment = "")
 {
     TempDir io;
-    const std::string command = environment + " '" + INKCAST_EXPORT + "' " + args + " >'" + (io / "out") + "' 2>'" + (io / "err")
+    const std::string command = environment + " '" + ExportProgram() + "' " + args + " >'" + (io / "out") + "' 2>'" + (io / "err")
         + "' </dev/null";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(io / "out"), ReadBytes(io / "err")};

@@ -10,10 +10,11 @@
 
 class TempDir {
 public:
-    TempDir()
+    /// A fresh folder in `parent`: by default the system's folder for temporary files.
+    explicit TempDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path())
     {
         std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("inkcast-test-" + std::to_string(rd()) + std::to_string(rd()));
+        path_ = parent / ("inkcast-test-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(path_);
     }
     ~TempDir()

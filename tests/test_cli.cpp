@@ -3,13 +3,19 @@
 #include "Unprivileged.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <functional>
 #include <gtest/gtest.h>
+#include <regex>
+#include <set>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -19,6 +25,41 @@ namespace {
 using Result = ExportResult;
 
 const std::string kCp932List = "\x82\xA0\nA\n\x95\x5C\n:\n";
+
+/// Runs `command` (for the shell) with its standard error on a terminal `columns` wide,
+/// and gives what it wrote there, as it wrote it.
+std::string OnTerminal(const std::string& command, int columns)
+{
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) {
+        ADD_FAILURE() << "no terminal could be made";
+        return {};
+    }
+    const std::string name = ::ptsname(terminal);
+    winsize size {};
+    size.ws_row = 24;
+    size.ws_col = static_cast<unsigned short>(columns);
+    ::ioctl(terminal, TIOCSWINSZ, &size);
+    // Raw, so that the bytes come through as written: no CR added before each LF.
+    const int side = ::open(name.c_str(), O_RDWR | O_NOCTTY);
+    termios mode {};
+    ::tcgetattr(side, &mode);
+    ::cfmakeraw(&mode);
+    ::tcsetattr(side, TCSANOW, &mode);
+    std::string text;
+    // Read as it comes, so that the program never waits on a full terminal; the reads end
+    // once no one holds the other side.
+    std::thread reader([&] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(n));
+    });
+    std::system((command + " 2>'" + name + "'").c_str());
+    ::close(side);
+    reader.join();
+    ::close(terminal);
+    return text;
+}
 
 } // namespace
 
@@ -175,7 +216,7 @@ TEST(Export, BadInputEndsWithStatusTwoAndAMessageNamingIt)
 
 TEST(Export, UnwritableFolderEndsWithStatusOneAndNamesEachFile)
 {
-    INKCAST_UNPRIVILEGED_ONLY();
+    INKCAST_UNPRIVILEGED_ONLY(INKCAST_EXPORT);
     TempDir dir;
     WriteBytes(dir / "list.txt", "a\nb\n");
     fs::create_directory(dir / "ro");
@@ -651,4 +692,61 @@ TEST(Export, DryRunNamesEveryFileOfEveryFormat)
                   + "AA.png\tA\tU+0041\n");
     EXPECT_EQ(r.err, "files to write: 3; no ink: 0; lacking from the face: 0; no file name: 0; failed: 0\n");
     EXPECT_TRUE(fs::is_empty(out.Path()));
+}
+
+TEST(Export, TheProgressLineCountsTowardTheCharactersOfAFileAndOnlyCountsOnAStream)
+{
+    // b.bmp and d.bmp are folders: the failure to write each is told above the line, which
+    // is drawn again under it with a, then a to c, counted. Other redraws come with time.
+    TempDir dir;
+    WriteBytes(dir / "list.txt", "a\nb\nc\nd\na\n");
+    struct Case {
+        const char* name;
+        std::string input; // in front of the program
+        std::string list;
+        int columns;
+        std::regex line;  // a line as drawn
+        int glyphs;       // its group of the glyphs counted
+        int percent;      // its group of the part done, if any
+        int bar;          // its group of the bar's filled part, if any
+    };
+    const Case cases[] = {
+        // Toward a, b, c and d, and e of the named ones, a being there already.
+        {"file", "", Q(dir / "list.txt"), 100,
+         std::regex(R"(\[(#*)\.*\] +(\d+)%  (\d+)/5 glyphs  (--|\d+) glyphs/s  (--:--|\d+:\d\d) left )"), 3, 2, 1},
+        // Even with named characters after it: the count and the rate alone.
+        {"standard input", "cat " + Q(dir / "list.txt") + " | ", "-", 100, std::regex(R"((\d+) glyphs  (--|\d+) glyphs/s )"), 1, 0, 0},
+        // The bar gives way, then the end of the text: the line fits.
+        {"narrow terminal", "", Q(dir / "list.txt"), 30, std::regex(R"( *(\d+)%  (\d+)/5 glyphs.*)"), 2, 1, 0},
+    };
+    for (const Case& c : cases) {
+        TempDir out;
+        fs::create_directory(out / "b.bmp");
+        fs::create_directory(out / "d.bmp");
+        const std::string text
+            = OnTerminal(c.input + Q(ExportProgram()) + " -j 1 -o " + Q(out.Path().string()) + " --chars a,e " + c.list, c.columns);
+        for (const char* name : {"a.bmp", "c.bmp", "e.bmp"})
+            EXPECT_TRUE(fs::is_regular_file(out / name)) << c.name << ": " << name;
+        EXPECT_NE(text.find("cannot write \"" + out / "d.bmp\""), std::string::npos) << c.name << "\n" << text;
+        // Each redraw clears the line drawn before: messages, then that line.
+        std::set<int> counts;
+        std::size_t at = 0;
+        for (std::size_t clear; (clear = text.find("\r\x1B[K", at)) != std::string::npos; at = clear + 4) {
+            const std::string piece = text.substr(at, clear - at);
+            const std::string line = piece.substr(piece.rfind('\n') + 1);
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(line, m, c.line)) << c.name << ": " << line;
+            EXPECT_LT(static_cast<int>(line.size()), c.columns) << c.name << ": " << line;
+            const int glyphs = std::stoi(m[c.glyphs].str());
+            counts.insert(glyphs);
+            if (c.percent > 0) {
+                EXPECT_EQ(std::stoi(m[c.percent].str()), 100 * glyphs / 5) << c.name << ": " << line;
+            }
+            if (c.bar > 0) {
+                EXPECT_EQ(line.find(']'), 31u) << c.name << ": " << line;
+                EXPECT_EQ(m[c.bar].length(), 30 * glyphs / 5) << c.name << ": " << line;
+            }
+        }
+        EXPECT_TRUE(counts.count(1) == 1 && counts.count(3) == 1) << c.name << "\n" << text;
+    }
 }

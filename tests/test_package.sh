@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a build tree with CPack, as scripts/package does from its
 # Release tree, unpacks it into a scratch folder and checks its control fields, its files
-# and the version that the unpacked inkcast-export prints.
+# and the version that the unpacked inkcast-export prints; then, where they are installed
+# (scripts/setup installs them), has lintian find no error in the package and
+# desktop-file-validate nothing to say of its menu entry.
 # Usage: test_package.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
 build=$1 source=$2 version=$3
@@ -42,6 +44,7 @@ dpkg-deb -x "$deb" "$root"
 expected="usr/bin/inkcast
 usr/bin/inkcast-export
 usr/share/applications/inkcast.desktop
+usr/share/doc/inkcast/changelog.gz
 usr/share/doc/inkcast/copyright
 usr/share/icons/hicolor/16x16/apps/inkcast.png
 usr/share/icons/hicolor/32x32/apps/inkcast.png
@@ -54,6 +57,8 @@ for program in inkcast inkcast-export; do
   [ -x "$root/usr/bin/$program" ] || fail "/usr/bin/$program is not executable"
 done
 cmp -s "$source/LICENSE" "$root/usr/share/doc/inkcast/copyright" || fail "the copyright file is not LICENSE"
+entry=$(zcat "$root/usr/share/doc/inkcast/changelog.gz" | head -n 1)
+[ "$entry" = "inkcast ($version) unstable; urgency=medium" ] || fail "the changelog begins: $entry"
 
 # The manual pages: inkcast-export's names every long option of the program's help.
 page=$(zcat "$root/usr/share/man/man1/inkcast-export.1.gz" | sed 's/\\-/-/g')
@@ -66,6 +71,20 @@ zcat "$root/usr/share/man/man1/inkcast.1.gz" | grep -qF "Inkcast $version" ||
 # The unpacked program runs and tells the project's version.
 printed=$("$root/usr/bin/inkcast-export" --version) || fail "inkcast-export --version failed"
 [ "$printed" = "inkcast-export $version" ] || fail "inkcast-export --version printed: $printed"
+
+# Debian's checks of a package and of a menu entry.
+if command -v lintian >/dev/null; then
+  report=$(lintian --fail-on error "$deb" 2>&1) || fail "lintian finds errors in the package:
+$report"
+else
+  echo "lintian is not installed: the package was not checked by it"
+fi
+if command -v desktop-file-validate >/dev/null; then
+  said=$(desktop-file-validate "$root/usr/share/applications/inkcast.desktop" 2>&1) && [ -z "$said" ] ||
+    fail "desktop-file-validate on the menu entry: $said"
+else
+  echo "desktop-file-validate is not installed: the menu entry was not checked by it"
+fi
 
 if [ "$failures" -ne 0 ]; then
   exit 1

@@ -86,13 +86,6 @@ std::optional<std::string> CharacterFeed::Next(const std::function<void(const st
     return std::nullopt;
 }
 
-std::optional<double> CharacterFeed::Done() const
-{
-    if (current_ == 0 && !config_->list.empty() && !sources_.empty())
-        return sources_.front().input->Done();
-    return std::nullopt;
-}
-
 std::string CharacterFeed::Problem() const
 {
     return problem_;

@@ -32,9 +32,6 @@ public:
     /// Whether every source has been read to its end, or stopped on an error.
     bool Ended() const { return current_ >= sources_.size(); }
 
-    /// The part of the list file read, 0 to 1, while the list is read; nothing otherwise.
-    std::optional<double> Done() const;
-
     /// Why the Characters stopped before their end: the message, or empty.
     std::string Problem() const;
 

@@ -22,48 +22,48 @@ namespace cli {
 namespace {
 
 /// Checks what the list is against where its glyphs go, and makes the output folder when
-/// it is missing (parents too, not in a dry run; `made` tells). False, with `problem` set,
-/// when the run cannot be made.
-bool PrepareDestination(const Config& config, bool& made, std::string& problem)
+/// it is missing (parents too, not in a dry run; `made` tells). What the list is (a stream
+/// where there is none), or nothing, with `problem` set, when the run cannot be made.
+std::optional<ListKind> PrepareDestination(const Config& config, bool& made, std::string& problem)
 {
     const std::string listName = config.list == "-" ? "standard input" : config.list;
     const std::optional<ListKind> kind = config.list.empty() ? std::optional<ListKind>(ListKind::Stream)
                                                              : ListInput::KindOf(config.list, problem);
     if (!kind) {
         problem = "cannot read the list file \"" + config.list + "\": " + problem + ". Check the path.";
-        return false;
+        return std::nullopt;
     }
     if (*kind == ListKind::Stream && config.output.empty()) {
         problem = config.list.empty() ? "characters named without a list need a folder for their glyphs: name it with -o."
                                       : listName + " is not a file in a folder, so the glyphs need one: name it with -o.";
-        return false;
+        return std::nullopt;
     }
     if (*kind == ListKind::Stream && config.crop == engine::CropMode::Cell && config.cellWidth == 0 && !config.list.empty()) {
         problem = "--crop cell without --cell-width takes the widest advance of the glyphs, which needs " + listName
             + " read twice, and it can be read once: give the cell's width with --cell-width.";
-        return false;
+        return std::nullopt;
     }
     if (!config.output.empty()) {
         struct stat st {};
         if (::stat(config.output.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
             problem = "the output folder \"" + config.output + "\" is not a folder. Choose another with -o.";
-            return false;
+            return std::nullopt;
         }
         if (!DirectoryExists(config.output) && !config.dryRun) {
             std::error_code error;
             std::filesystem::create_directories(config.output, error);
             if (error) {
                 problem = "cannot make the output folder \"" + config.output + "\": " + error.message() + ".";
-                return false;
+                return std::nullopt;
             }
             made = true;
         }
     }
     if (const std::string folder = ExtractFileDir(config.sheet); !folder.empty() && !DirectoryExists(folder)) {
         problem = "the folder of the sheet \"" + config.sheet + "\" does not exist. Create it, or choose another.";
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return kind;
 }
 
 /// What the run asks of the font besides drawing, and how it boxes each glyph.
@@ -85,20 +85,29 @@ struct RunFonts {
     std::vector<TFont> fallbacks;
 };
 
-/// The widest advance of the Characters that `drawer` will export, all of them met a
-/// first time (up to a stop signal): the default cell of --crop cell. Nothing, with
-/// `problem` set, when they cannot be read again.
-std::optional<int> WidestAdvance(const Config& config, const engine::GlyphDrawer& drawer, std::string& problem)
+/// What a reading of the Characters before the export found.
+struct Survey {
+    int characters = 0; ///< how many the export will meet
+    int widest = 1;     ///< the widest advance among them, when it was measured
+};
+
+/// Meets every Character that `config` names a first time (up to a stop signal) in a feed
+/// of its own, counting them and, with `measure`, measuring their advance through
+/// `drawer`. Nothing, with `problem` set, when they cannot be read again.
+std::optional<Survey> SurveyCharacters(const Config& config, const engine::GlyphDrawer& drawer, bool measure, std::string& problem)
 {
     const std::unique_ptr<CharacterFeed> feed = CharacterFeed::Open(config, problem);
     if (!feed)
         return std::nullopt;
-    int widest = 1;
+    Survey survey;
     while (const std::optional<std::string> c = feed->Next([](const std::string&) {}, [] {})) {
+        ++survey.characters;
+        if (!measure)
+            continue;
         if (const std::optional<int> advance = drawer.Measure(*c))
-            widest = std::max(widest, *advance);
+            survey.widest = std::max(survey.widest, *advance);
     }
-    return widest;
+    return survey;
 }
 
 /// Draws every Character of `feed` through `drawer`, or with several workers, each with a
@@ -108,7 +117,7 @@ std::optional<std::string> DrawAll(const Config& config, CharacterFeed& feed, en
                                    engine::GlyphOutput& outputs, RunReport& report, ProgressMeter& meter)
 {
     const auto warn = [&meter](const std::string& text) { meter.Message(text); };
-    const auto tick = [&] { meter.Update(report.Glyphs(), feed.Done()); };
+    const auto tick = [&] { meter.Update(report.Recorded()); };
     const int jobs = config.jobs > 0 ? config.jobs : AvailableCores();
     // The workers start once a second Character is met: a list of one is drawn here.
     std::optional<std::string> first = feed.Next(warn, tick);
@@ -117,7 +126,7 @@ std::optional<std::string> DrawAll(const Config& config, CharacterFeed& feed, en
         for (std::optional<std::string> c = std::move(first); c; c = feed.Next(warn, tick)) {
             if (!report.Record(*c, drawer.Export(*c, outputs)))
                 break;
-            meter.Update(report.Glyphs(), feed.Done());
+            meter.Update(report.Recorded());
         }
         return std::nullopt;
     }
@@ -161,7 +170,7 @@ std::optional<std::string> DrawAll(const Config& config, CharacterFeed& feed, en
             engine::HandOver(drawing->report, outputs, drawing->snapshot.Glyph());
         if (!report.Record(drawing->character, drawing->report))
             break;
-        meter.Update(report.Glyphs(), feed.Done());
+        meter.Update(report.Recorded());
     }
     return std::nullopt;
 }
@@ -185,7 +194,8 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
 
     // The list and where its glyphs go; the faces.
     bool folderMade = false;
-    if (!PrepareDestination(config, folderMade, problem))
+    const std::optional<ListKind> kind = PrepareDestination(config, folderMade, problem);
+    if (!kind)
         return usage(problem);
     const std::optional<RunFaces> faces = ResolveFaces(config, problem);
     if (!faces)
@@ -220,18 +230,28 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
                      + (surface ? " of " + std::to_string(surface->width) + "x" + std::to_string(surface->height) : std::string())
                      + " or the font \"" + faces->face + "\".");
     }
-    if (config.crop == engine::CropMode::Cell && config.cellWidth == 0) {
-        const std::optional<int> widest = WidestAdvance(config, *drawer, problem);
+    // Read before the export, where they can be read twice: the Characters of a list file
+    // and the named ones, for the cell of --crop cell without --cell-width, and for the
+    // total that the progress counts toward. A list that comes as a stream has none.
+    const bool showProgress = progress && !config.quiet;
+    const bool measure = config.crop == engine::CropMode::Cell && config.cellWidth == 0;
+    const bool countable = config.list.empty() || *kind == ListKind::Regular;
+    std::optional<int> total;
+    if (measure || (showProgress && countable)) {
+        const std::optional<Survey> survey = SurveyCharacters(config, *drawer, measure, problem);
         if (StopSignal() != 0)
             return Stopped(err, 0);
-        if (!widest)
+        if (!survey)
             return usage(problem + ".");
-        drawer->SetCellWidth(*widest);
+        if (measure)
+            drawer->SetCellWidth(survey->widest);
+        if (countable)
+            total = survey->characters;
     }
 
     // Writing, as the glyphs come in list order.
     const std::unique_ptr<engine::OutputList> outputs = MakeOutputs(config, drawer->Dc());
-    ProgressMeter meter(err, progress && !config.quiet);
+    ProgressMeter meter(err, showProgress, total);
     RunReport report(config, meter, out, manifest.get());
     if (const std::optional<std::string> refused = DrawAll(config, *feed, *drawer, fonts, *outputs, report, meter))
         return usage(*refused);

@@ -61,7 +61,6 @@ std::unique_ptr<ListInput> ListInput::Open(const std::string& name, const std::s
     const engine::RawSource source = [list = input.get()](char* out, std::size_t size) { return list->ReadRaw(out, size); };
     std::string used = encoding;
     if (start >= 0) {
-        input->size_ = st.st_size;
         // A regular file is read whole once first: "auto" decides from all of it, and a
         // list that is not valid in its encoding is refused before anything is made.
         const bool detect = ::strcasecmp(encoding.c_str(), "auto") == 0;
@@ -116,13 +115,6 @@ ListInput::~ListInput()
 std::string ListInput::ReadErrorText() const
 {
     return readError_ ? readError_.message() : std::strerror(errno);
-}
-
-std::optional<double> ListInput::Done() const
-{
-    if (size_ < 0)
-        return std::nullopt;
-    return size_ == 0 ? 1.0 : static_cast<double>(decoder_->RawPosition()) / static_cast<double>(size_);
 }
 
 } // namespace cli

@@ -43,8 +43,6 @@ public:
     crt::Stream* Stream() { return stream_; }
     /// The decoder: the encoding decided, what it left out, where it stopped.
     engine::ListDecoder& Decoder() { return *decoder_; }
-    /// The part of a regular file read so far, 0 to 1; nothing for a stream.
-    std::optional<double> Done() const;
     /// The system's error of a failed read of the list; empty while none failed.
     std::error_code ReadError() const { return readError_; }
 
@@ -61,7 +59,6 @@ private:
     bool ownFd_ = false;
     /// The text of a list held in memory, which the decoder reads.
     std::string text_;
-    std::int64_t size_ = -1;
     std::error_code readError_;
     std::unique_ptr<engine::ListDecoder> decoder_;
     crt::Stream* stream_ = nullptr;

@@ -296,14 +296,18 @@ ParseResult ParseCommandLine(int argc, char** argv)
     app.add_flag("--list-fonts", c.listFonts, "print the faces that can be used, one a line, and exit");
     app.add_flag("-q,--quiet", c.quiet, "no progress and no summary");
     app.set_version_flag("--version", std::string("inkcast-export ") + kVersion);
-    app.footer("Exit status:\n"
-               "  0  every file was written\n"
-               "  1  some files could not be written (each is named on standard error)\n"
-               "  2  bad usage or input: the list cannot be read or is not valid in its\n"
-               "     encoding, the output folder does not exist, an option is unknown or out of\n"
-               "     range, a glyph is larger than a page of the atlas\n"
+    app.footer("Where the files go:\n"
+               "  FILE options (--manifest, --sheet) are paths from the current folder; NAME\n"
+               "  options (--atlas, --c-name) name files in the output folder.\n"
+               "\n"
+               "Exit status:\n"
+               "  0      every file was written\n"
+               "  1      some files could not be written (each is named on standard error)\n"
+               "  2      bad usage or input: the list cannot be read or is not valid in its\n"
+               "         encoding, the output folder is a file or cannot be made, an option is\n"
+               "         unknown or out of range, a glyph is larger than a page of the atlas\n"
                "  128+N  stopped by signal N (130: Ctrl-C) between two files; every file\n"
-               "     written is whole");
+               "         written is whole");
     try {
         app.parse(argc, argv);
         // --chars and --charset, in the order given.

@@ -21,15 +21,14 @@ int TerminalColumns()
 
 } // namespace
 
-ProgressMeter::ProgressMeter(std::ostream& out, bool enabled)
-    : out_(out), enabled_(enabled), start_(std::chrono::steady_clock::now()), lastDraw_(start_)
+ProgressMeter::ProgressMeter(std::ostream& out, bool enabled, std::optional<int> total)
+    : out_(out), enabled_(enabled), total_(total), start_(std::chrono::steady_clock::now()), lastDraw_(start_)
 {
 }
 
-void ProgressMeter::Update(int glyphs, std::optional<double> done)
+void ProgressMeter::Update(int glyphs)
 {
     glyphs_ = glyphs;
-    done_ = done;
     if (!enabled_)
         return;
     const auto now = std::chrono::steady_clock::now();
@@ -50,14 +49,18 @@ std::string ProgressMeter::Line() const
     char rate[32] = "-- glyphs/s";
     if (seconds >= 0.1)
         std::snprintf(rate, sizeof rate, "%.0f glyphs/s", glyphs_ / seconds);
-    const double done = done_ ? std::clamp(*done_, 0.0, 1.0) : 0.0;
-    if (done_) {
+    // The glyphs done of the total, in whole parts of `whole`, truncated: a list file that
+    // grew since it was counted holds more than the total, and stops at all of it.
+    const auto part = [this](long long whole) {
+        return *total_ > 0 ? static_cast<int>(std::min<long long>(whole, whole * glyphs_ / *total_)) : static_cast<int>(whole);
+    };
+    if (total_) {
         char left[24] = "--:-- left";
-        if (seconds >= 0.1 && done > 0) {
-            const int remaining = static_cast<int>(seconds * (1 - done) / done + 0.5);
+        if (seconds >= 0.1 && glyphs_ > 0) {
+            const int remaining = static_cast<int>(seconds * std::max(0, *total_ - glyphs_) / glyphs_ + 0.5);
             std::snprintf(left, sizeof left, "%d:%02d left", remaining / 60, remaining % 60);
         }
-        std::snprintf(text, sizeof text, " %3.0f%%  %d glyphs  %s  %s ", done * 100, glyphs_, rate, left);
+        std::snprintf(text, sizeof text, " %3d%%  %d/%d glyphs  %s  %s ", part(100), glyphs_, *total_, rate, left);
     } else {
         std::snprintf(text, sizeof text, "%d glyphs  %s ", glyphs_, rate);
     }
@@ -66,10 +69,10 @@ std::string ProgressMeter::Line() const
     const int columns = TerminalColumns();
     const int room = columns > 0 ? columns - 1 : 1 << 16;
     std::string line = text;
-    if (done_) {
+    if (total_) {
         const int barWidth = std::min(kBarWidth, room - static_cast<int>(line.size()) - 2);
         if (barWidth >= 5) {
-            const int filled = static_cast<int>(barWidth * done);
+            const int filled = part(barWidth);
             line = "[" + std::string(static_cast<std::size_t>(filled), '#') + std::string(static_cast<std::size_t>(barWidth - filled), '.')
                 + "]" + line;
         } else {

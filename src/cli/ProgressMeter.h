@@ -1,7 +1,7 @@
 #pragma once
 /// Progress on a terminal, redrawn in place: the glyphs exported and their rate, and,
-/// where the list's length is known, a bar and the time left. Every message and redraw
-/// is one write.
+/// where their total is known, a bar, the part done and the time left. Every message and
+/// redraw is one write.
 
 #include <chrono>
 #include <iosfwd>
@@ -12,12 +12,12 @@ namespace cli {
 
 class ProgressMeter {
 public:
-    /// A meter drawn on `out` when `enabled`.
-    ProgressMeter(std::ostream& out, bool enabled);
+    /// A meter drawn on `out` when `enabled`, counting toward `total` glyphs when it is
+    /// known.
+    ProgressMeter(std::ostream& out, bool enabled, std::optional<int> total);
 
-    /// `glyphs` exported so far and, when known, the part of the list read (0 to 1);
-    /// redraws at most ten times a second.
-    void Update(int glyphs, std::optional<double> done);
+    /// `glyphs` exported so far; redraws at most ten times a second.
+    void Update(int glyphs);
     /// Prints `text` (a whole line) above the bar.
     void Message(const std::string& text);
     /// Clears the bar.
@@ -31,9 +31,9 @@ private:
 
     std::ostream& out_;
     bool enabled_;
+    std::optional<int> total_;
     bool drawn_ = false;
     int glyphs_ = 0;
-    std::optional<double> done_;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastDraw_;
 };

@@ -61,6 +61,7 @@ void RunReport::Tally(const engine::OutputResult& result, const std::string& c, 
 
 bool RunReport::Record(const std::string& c, const engine::GlyphReport& report)
 {
+    ++recorded_;
     const engine::OutcomePolicy policy = engine::PolicyOf(report.outcome);
     const bool drawn = policy.tally != engine::Tally::NoInk;
     if (report.missing && drawn)
@@ -90,7 +91,6 @@ bool RunReport::Record(const std::string& c, const engine::GlyphReport& report)
     }
     if (policy.tally == engine::Tally::Lacking)
         return true;
-    ++counts_.glyphs;
     for (const engine::OutputResult& result : report.results)
         Tally(result, c, shown);
     const auto anyFile = [&report](engine::GlyphOutcome outcome) {

@@ -25,7 +25,6 @@ class RunReport {
 public:
     /// Counts of the summary.
     struct Counts {
-        int glyphs = 0;  ///< handed to the outputs
         int written = 0; ///< files, or, in a dry run, that would be written
         int noInk = 0;
         int missing = 0;
@@ -44,8 +43,8 @@ public:
     /// Records the files written when the export ended.
     void Finished(const std::vector<engine::OutputResult>& results);
 
-    /// Glyphs handed to the outputs so far.
-    int Glyphs() const { return counts_.glyphs; }
+    /// The Characters recorded so far.
+    int Recorded() const { return recorded_; }
     const Counts& Totals() const { return counts_; }
     /// Whether a Character stopped the export.
     bool Stopped() const { return stopped_; }
@@ -66,6 +65,7 @@ private:
     ProgressMeter& meter_;
     std::ostream& out_;
     Manifest* manifest_;
+    int recorded_ = 0;
     Counts counts_;
     std::vector<std::string> withoutFile_;
     bool stopped_ = false;

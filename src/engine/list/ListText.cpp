@@ -178,7 +178,6 @@ struct ListDecoder::Impl {
     bool readError = false;
     /// Whether the start of the list (its byte-order mark) has been looked at.
     bool started = false;
-    std::int64_t rawPosition = 0;
     /// ANSI bytes decoded and not read yet.
     std::string out;
     std::size_t outAt = 0;
@@ -198,7 +197,6 @@ struct ListDecoder::Impl {
             rawEnd = true;
             readError = got < 0;
         }
-        rawPosition += std::max<std::ptrdiff_t>(got, 0);
     }
 
     void Fail(std::string reason, bool atPlace = true)
@@ -368,7 +366,6 @@ std::ptrdiff_t ListDecoder::Read(unsigned char* out, std::size_t size)
             d.rawEnd = true;
             d.readError = got < 0;
         }
-        d.rawPosition += std::max<std::ptrdiff_t>(got, 0);
         return got;
     }
     while (d.outAt == d.out.size()) {
@@ -390,8 +387,6 @@ const std::optional<ListError>& ListDecoder::Error() const { return impl_->error
 bool ListDecoder::HasDropped() const { return !impl_->dropped.empty(); }
 
 std::vector<DroppedCharacter> ListDecoder::TakeDropped() { return std::exchange(impl_->dropped, {}); }
-
-std::int64_t ListDecoder::RawPosition() const { return impl_->rawPosition; }
 
 namespace {
 
