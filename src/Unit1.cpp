@@ -28,6 +28,9 @@ namespace {
 
 const char* const kCaption = "Inkcast";
 
+/// How many bytes of the list one step of Start!'s check reads: a few milliseconds' work.
+constexpr std::size_t kCheckPiece = 1024 * 1024;
+
 /// Whether `path` names something that exists and is neither a file nor a folder.
 bool IsStreamNotFile(const std::string& path)
 {
@@ -211,37 +214,66 @@ std::string TForm1::CreateWorkFile()
     return {};
 }
 
-bool TForm1::AskListEncoding(std::optional<engine::ListSurvey>& utf8)
+void TForm1::CheckStep()
 {
-    std::optional<engine::RawSource> source = engine::FileSource(ListFileName);
-    const std::optional<std::string> encoding = source ? engine::DetectEncoding(*source) : std::nullopt;
-    if (!encoding) {
-        ShowMessage("リストファイルを開けません\n" + ListFileName + "\n" + std::strerror(errno));
-        return false;
+    ListCheck& check = *Check;
+    if (check.detector) {
+        if (!check.detector->Step(kCheckPiece)) {
+            SetProgress(check.detector->BytesRead(), ProgressTotal);
+            return;
+        }
+        const std::optional<std::string> encoding = check.detector->Answer();
+        if (!encoding) {
+            RefuseList(check.path + "\n" + std::strerror(errno));
+            return;
+        }
+        check.detector.reset();
+        // Read as bytes of the code page, UTF-8 text names its files after nonsense.
+        if (*encoding != "utf-8"
+            || MessageBoxA(Handle(), "このリストは UTF-8 で書かれているようです。UTF-8 として読みますか？", kCaption, MB_YESNO) != IDYES) {
+            BeginJob(std::nullopt);
+            return;
+        }
+        std::optional<engine::RawSource> source = engine::FileSource(check.path);
+        if (!source) {
+            RefuseList(check.path + "\n" + std::strerror(errno));
+            return;
+        }
+        std::string error;
+        check.survey = engine::ListSurveyor::Open(std::move(*source), "utf-8", check.path, error);
+        if (!check.survey) {
+            RefuseList(error);
+            return;
+        }
     }
-    // Read as bytes of the code page, UTF-8 text names its files after nonsense.
-    if (*encoding != "utf-8"
-        || MessageBoxA(Handle(), "このリストは UTF-8 で書かれているようです。UTF-8 として読みますか？", kCaption, MB_YESNO) != IDYES)
-        return true;
+    if (!check.survey->Step(kCheckPiece)) {
+        SetProgress(check.survey->BytesRead(), ProgressTotal);
+        return;
+    }
     std::string error;
-    source = engine::FileSource(ListFileName);
-    utf8 = source ? engine::SurveyList(std::move(*source), "utf-8", ListFileName, error) : std::nullopt;
+    std::optional<engine::ListSurvey> utf8 = check.survey->Result(error);
     if (!utf8) {
-        ShowMessage("リストファイルを開けません\n" + (source ? error : ListFileName + "\n" + std::strerror(errno)));
-        return false;
+        RefuseList(error);
+        return;
     }
-    return true;
+    BeginJob(std::move(utf8));
 }
 
-crt::Stream* TForm1::OpenList()
+void TForm1::RefuseList(const std::string& reason)
+{
+    EndJob();
+    ShowMessage("リストファイルを開けません\n" + reason);
+}
+
+crt::Stream* TForm1::OpenList(const std::string& path)
 {
     if (!Utf8List)
-        return OpenMeasured(ListFileName);
+        return OpenMeasured(path);
     // The converted bytes come from a stream that cannot seek: their length is what
     // reading the list whole found.
     ProgressTotal = std::max<std::int64_t>(Utf8List->ansiBytes, 1);
     std::string error;
-    std::optional<engine::RawSource> source = engine::FileSource(ListFileName);
+    std::optional<engine::RawSource> source = engine::FileSource(path);
     return source ? engine::OpenListStream(std::move(*source), "utf-8", error) : nullptr;
 }
 
@@ -273,7 +305,8 @@ void TForm1::StartButtonClick(TObject*)
         ShowMessage("リストファイルを開けません\n" + ListFileName + "\n通常のファイルではありません（パイプ、FIFO、デバイスは読めません）");
         return;
     }
-    crt::Stream* probe = crt::fopen(ListFileName.c_str(), "rt");
+    // Measured for the bar while the list is checked.
+    crt::Stream* probe = OpenMeasured(ListFileName);
     if (probe == nullptr) {
         ShowMessage("リストファイルを開けません");
         return;
@@ -286,14 +319,33 @@ void TForm1::StartButtonClick(TObject*)
         ShowMessage("出力先フォルダが存在しないフォルダです");
         return;
     }
-    std::optional<engine::ListSurvey> utf8;
-    if (!AskListEncoding(utf8))
+    std::optional<engine::RawSource> source = engine::FileSource(ListFileName);
+    if (!source) {
+        ShowMessage("リストファイルを開けません\n" + ListFileName + "\n" + std::strerror(errno));
         return;
+    }
+    Check = std::make_unique<ListCheck>();
+    Check->path = ListFileName;
+    Check->detector = std::make_unique<engine::EncodingDetector>(std::move(*source));
+    // A short list is checked within the click; a long one goes on in the idle steps,
+    // shown as the first phase, which Cancel stops.
+    CheckStep();
+    if (Check == nullptr)
+        return;
+    JobState = jsRunning;
+    StartButton->SetEnabled(false);
+    CancelButton->SetEnabled(true);
+    ProgressLabel->SetCaption("1/3");
+}
 
+void TForm1::BeginJob(std::optional<engine::ListSurvey> utf8)
+{
+    const std::string list = Check->path;
+    Check.reset();
     JobState = jsRunning;
     const std::string newWorkFile = CreateWorkFile();
     if (newWorkFile.empty()) {
-        JobState = jsIdle;
+        EndJob();
         ShowMessage("作業ファイルを作成できません\n" + ExtractFilePath(Application->ExeName()) + "\n"
                     + UserTempFolder());
         return;
@@ -307,13 +359,13 @@ void TForm1::StartButtonClick(TObject*)
     FilesFailed = 0;
     FirstFailure.clear();
     Utf8List = std::move(utf8);
-    ListFile = OpenList();
+    ListFile = OpenList(list);
     ProgressBar1->SetPosition(ProgressBar1->Min());
     StartButton->SetEnabled(false);
     CancelButton->SetEnabled(true);
     ProgressLabel->SetCaption("1/3");
     if (ListFile == nullptr) {
-        ShowMessage("リストファイルを開けません\n" + ListFileName);
+        ShowMessage("リストファイルを開けません\n" + list);
         EndJob();
     }
 }
@@ -326,6 +378,7 @@ void TForm1::CancelButtonClick(TObject*)
 
 void TForm1::CloseJobFiles()
 {
+    Check.reset();
     for (crt::Stream** stream : {&ListFile, &WorkFile, &RenderFile}) {
         if (*stream != nullptr) {
             crt::fclose(*stream);
@@ -359,7 +412,9 @@ void TForm1::AppIdle(TObject*, bool& Done)
     }
     Done = false;
     Sleep(1);
-    if (ListFile != nullptr)
+    if (Check != nullptr)
+        CheckStep();
+    else if (ListFile != nullptr)
         ReadStep();
     else if (WorkFile != nullptr)
         WriteStep();

@@ -479,6 +479,77 @@ TEST_F(Job, AUtf8ListThatIsNotValidAfterItsByteOrderMarkIsRefused)
     EXPECT_TRUE(WorkFiles().empty());
 }
 
+TEST_F(Job, AListLongerThanAStepIsCheckedInTheIdleSteps)
+{
+    // Past the first megabyte: what the check finds there is known only from an idle step.
+    const std::string blanks(3 << 20, ' ');
+    const std::string done = "処理が完了しました";
+    struct Case {
+        const char* name;
+        std::string list;
+        std::vector<std::string> messages;
+        std::string workFile;
+    };
+    const Case cases[] = {
+        {"not UTF-8 after its byte-order mark", "\xEF\xBB\xBF" "A\n" + blanks + "\n\x82\xA0\n",
+         {kQuestion, "リストファイルを開けません\n" + dir / "list.txt" + ":3:1: not valid UTF-8: the bytes 82 (hex)"}, ""},
+        {"UTF-8 with a character the code page has not", "あ\n" + blanks + "\n€\nい\n",
+         {kQuestion, done + "\n文字コード 932 にないため除いた文字: 1\n3 行 1 文字目: € (U+20AC)"}, "\x82\xA0\r\n\x82\xA2\r\n"},
+    };
+    form->ParseCheckBox->SetChecked(true);
+    answer = IDYES;
+    for (const Case& c : cases) {
+        messages.clear();
+        UseList(c.list);
+        form->StartButton->Click();
+        EXPECT_EQ(State(), jsRunning) << c.name;
+        EXPECT_EQ(Label(), "1/3") << c.name;
+        EXPECT_TRUE(WorkFiles().empty()) << c.name << ": no work file until the list is checked";
+        RunToIdle();
+        EXPECT_EQ(messages, c.messages) << c.name;
+        ExpectIdleLook();
+        const std::string workFile = Unit1Probe::WorkFileName(*form);
+        EXPECT_EQ(workFile.empty() ? "" : ReadBytes(workFile), c.workFile) << c.name;
+    }
+}
+
+TEST_F(Job, AHugeListKeepsTheWindowAnsweringWhileItIsChecked)
+{
+    // Eight gigabytes of NUL bytes, a sparse file: checking it whole takes many seconds.
+    TempDir huge;
+    const std::string list = huge / "list.txt";
+    WriteBytes(list, "");
+    fs::resize_file(list, std::uintmax_t {8} << 30);
+    form->ParseCheckBox->SetChecked(true);
+    form->ListFileNameEdit->SetText(list);
+    form->StartButton->Click();
+    EXPECT_EQ(State(), jsRunning);
+    EXPECT_EQ(Label(), "1/3");
+    EXPECT_TRUE(form->CancelButton->Enabled());
+    EXPECT_TRUE(WorkFiles().empty()) << "the click checked the list whole";
+
+    // The loop's events come between the check's steps: one sees the bar move while the
+    // check is under way, and clicks Cancel.
+    bool seenUnderWay = false;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (State() == jsIdle)
+            loop.quit();
+        else if (State() == jsRunning && form->ProgressBar1->Position() > 0) {
+            seenUnderWay = Label() == "1/3" && WorkFiles().empty();
+            form->CancelButton->Click();
+        }
+    });
+    poll.start(5);
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(seenUnderWay);
+    ExpectIdleLook();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(WorkFiles().empty());
+}
+
 TEST_F(Job, FilesThatCannotBeWrittenAreCountedInTheClosingMessage)
 {
     INKCAST_UNPRIVILEGED_ONLY();
