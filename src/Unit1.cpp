@@ -18,6 +18,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 #include <utility>
 
@@ -28,8 +30,29 @@ namespace {
 
 const char* const kCaption = "Inkcast";
 
+/// The prefix of the work file's name.
+const char* const kWorkFilePrefix = "kw";
+
+/// How many times a folder is tried for the work file: another window starting a job may
+/// take a new work file, not yet held, for an abandoned one and delete it.
+constexpr int kWorkFileTries = 4;
+
 /// How many bytes of the list one step of Start!'s check reads: a few milliseconds' work.
 constexpr std::size_t kCheckPiece = 1024 * 1024;
+
+/// Whether `name` is one that the temporary-file service makes with the work file's
+/// prefix: the prefix, one to four hex digits, ".tmp".
+bool IsWorkFileName(const std::string& name)
+{
+    const std::string_view prefix = kWorkFilePrefix;
+    const std::string_view suffix = ".tmp";
+    const std::string_view view = name;
+    if (view.size() <= prefix.size() + suffix.size() || view.size() > prefix.size() + 4 + suffix.size()
+        || view.substr(0, prefix.size()) != prefix || view.substr(view.size() - suffix.size()) != suffix)
+        return false;
+    const std::string_view digits = view.substr(prefix.size(), view.size() - prefix.size() - suffix.size());
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+}
 
 /// Whether `path` names something that exists and is neither a file nor a folder.
 bool IsStreamNotFile(const std::string& path)
@@ -95,6 +118,7 @@ TForm1::TForm1(TApplication* Owner)
     CharList = nullptr;
     FilesWritten = 0;
     FilesFailed = 0;
+    WorkFileHold = INVALID_HANDLE_VALUE;
     Owner->OnIdle = [this](TObject* s, bool& done) { AppIdle(s, done); };
 }
 
@@ -103,9 +127,7 @@ TForm1::~TForm1()
     if (Application != nullptr)
         Application->OnIdle = nullptr;
     CloseJobFiles();
-    if (!WorkFileName.empty())
-        DeleteFileA(WorkFileName.c_str());
-    WorkFileName.clear();
+    DeleteWorkFile();
 }
 
 void TForm1::FormCreate(TObject*)
@@ -204,14 +226,47 @@ void TForm1::ShowMessage(const std::string& text)
     MessageBoxA(Handle(), text.c_str(), kCaption, MB_OK);
 }
 
-std::string TForm1::CreateWorkFile()
+std::string TForm1::CreateWorkFile(HANDLE& hold)
 {
     char name[1024];
     for (const std::string& folder : {ExtractFilePath(Application->ExeName()), UserTempFolder()}) {
-        if (!folder.empty() && GetTempFileNameA(folder.c_str(), "kw", 0, name, sizeof name) != 0)
-            return name;
+        for (int tries = 0; !folder.empty() && tries < kWorkFileTries; ++tries) {
+            if (GetTempFileNameA(folder.c_str(), kWorkFilePrefix, 0, name, sizeof name) == 0)
+                break;
+            // Held as Windows holds an open file that does not share its deletion.
+            hold = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (hold != INVALID_HANDLE_VALUE)
+                return name;
+            DeleteFileA(name);
+        }
     }
     return {};
+}
+
+void TForm1::DeleteWorkFile()
+{
+    if (WorkFileName.empty())
+        return;
+    // A held file cannot be deleted: the hold goes first.
+    CloseHandle(WorkFileHold);
+    WorkFileHold = INVALID_HANDLE_VALUE;
+    DeleteFileA(WorkFileName.c_str());
+    WorkFileName.clear();
+}
+
+void TForm1::DeleteAbandonedWorkFiles(const std::string& folder)
+{
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!IsWorkFileName(it->path().filename().string()))
+            continue;
+        // Opened to be deleted only when no one else has it open.
+        const HANDLE file = CreateFileA(it->path().string().c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+    }
 }
 
 void TForm1::CheckStep()
@@ -343,16 +398,18 @@ void TForm1::BeginJob(std::optional<engine::ListSurvey> utf8)
     const std::string list = Check->path;
     Check.reset();
     JobState = jsRunning;
-    const std::string newWorkFile = CreateWorkFile();
+    HANDLE hold = INVALID_HANDLE_VALUE;
+    const std::string newWorkFile = CreateWorkFile(hold);
     if (newWorkFile.empty()) {
         EndJob();
         ShowMessage("作業ファイルを作成できません\n" + ExtractFilePath(Application->ExeName()) + "\n"
                     + UserTempFolder());
         return;
     }
-    if (!WorkFileName.empty())
-        DeleteFileA(WorkFileName.c_str());
+    DeleteWorkFile();
     WorkFileName = newWorkFile;
+    WorkFileHold = hold;
+    DeleteAbandonedWorkFiles(ExtractFilePath(WorkFileName));
     CharList = new TStringList;
     CharList->SetCaseSensitive(true);
     FilesWritten = 0;

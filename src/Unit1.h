@@ -13,6 +13,7 @@
 #include "Graphics.h"
 #include "ListText.h"
 #include "StdCtrls.h"
+#include "WinTypes.h"
 
 #include <cstdint>
 #include <memory>
@@ -97,6 +98,9 @@ private:
     /// Set while the job's list is read as UTF-8 converted to the ANSI code page: what
     /// reading it whole found (its length in ANSI bytes, the characters left out).
     std::optional<engine::ListSurvey> Utf8List;
+    /// The work file held open while it is this window's, so that no other window takes it
+    /// for one that a killed window left; INVALID_HANDLE_VALUE while there is none.
+    HANDLE WorkFileHold;
 
     /// What Start! learns of its list before the job reads it, a bounded piece at a time
     /// so that the window keeps answering however long the list is: whether its bytes are
@@ -136,8 +140,14 @@ private:
     /// puts the bar, the buttons and the label back.
     void EndJob();
     /// Makes the work file in the executable's folder, else in the user's temporary
-    /// folder; the new file's path, or empty when neither can be written.
-    std::string CreateWorkFile();
+    /// folder, and holds it open into `hold`; the new file's path, or empty when neither
+    /// can be written.
+    std::string CreateWorkFile(HANDLE& hold);
+    /// Lets go of the work file and deletes it, if there is one.
+    void DeleteWorkFile();
+    /// Deletes the work files in `folder` that no living window holds: those that windows
+    /// killed during a job left behind.
+    void DeleteAbandonedWorkFiles(const std::string& folder);
     /// Opens `path` for reading and measures it into ProgressTotal; null on failure.
     crt::Stream* OpenMeasured(const std::string& path);
     /// One step of the check of the list that Start! began: reads on by a bounded piece,
