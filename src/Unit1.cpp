@@ -18,6 +18,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 #include <utility>
 
@@ -27,6 +29,30 @@ int WriteIndex = 0;
 namespace {
 
 const char* const kCaption = "Inkcast";
+
+/// The prefix of the work file's name.
+const char* const kWorkFilePrefix = "kw";
+
+/// How many times a folder is tried for the work file: another window starting a job may
+/// take a new work file, not yet held, for an abandoned one and delete it.
+constexpr int kWorkFileTries = 4;
+
+/// How many bytes of the list one step of Start!'s check reads: a few milliseconds' work.
+constexpr std::size_t kCheckPiece = 1024 * 1024;
+
+/// Whether `name` is one that the temporary-file service makes with the work file's
+/// prefix: the prefix, one to four hex digits, ".tmp".
+bool IsWorkFileName(const std::string& name)
+{
+    const std::string_view prefix = kWorkFilePrefix;
+    const std::string_view suffix = ".tmp";
+    const std::string_view view = name;
+    if (view.size() <= prefix.size() + suffix.size() || view.size() > prefix.size() + 4 + suffix.size()
+        || view.substr(0, prefix.size()) != prefix || view.substr(view.size() - suffix.size()) != suffix)
+        return false;
+    const std::string_view digits = view.substr(prefix.size(), view.size() - prefix.size() - suffix.size());
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+}
 
 /// Whether `path` names something that exists and is neither a file nor a folder.
 bool IsStreamNotFile(const std::string& path)
@@ -92,6 +118,7 @@ TForm1::TForm1(TApplication* Owner)
     CharList = nullptr;
     FilesWritten = 0;
     FilesFailed = 0;
+    WorkFileHold = INVALID_HANDLE_VALUE;
     Owner->OnIdle = [this](TObject* s, bool& done) { AppIdle(s, done); };
 }
 
@@ -100,9 +127,7 @@ TForm1::~TForm1()
     if (Application != nullptr)
         Application->OnIdle = nullptr;
     CloseJobFiles();
-    if (!WorkFileName.empty())
-        DeleteFileA(WorkFileName.c_str());
-    WorkFileName.clear();
+    DeleteWorkFile();
 }
 
 void TForm1::FormCreate(TObject*)
@@ -201,47 +226,109 @@ void TForm1::ShowMessage(const std::string& text)
     MessageBoxA(Handle(), text.c_str(), kCaption, MB_OK);
 }
 
-std::string TForm1::CreateWorkFile()
+std::string TForm1::CreateWorkFile(HANDLE& hold)
 {
     char name[1024];
     for (const std::string& folder : {ExtractFilePath(Application->ExeName()), UserTempFolder()}) {
-        if (!folder.empty() && GetTempFileNameA(folder.c_str(), "kw", 0, name, sizeof name) != 0)
-            return name;
+        for (int tries = 0; !folder.empty() && tries < kWorkFileTries; ++tries) {
+            if (GetTempFileNameA(folder.c_str(), kWorkFilePrefix, 0, name, sizeof name) == 0)
+                break;
+            // Held as Windows holds an open file that does not share its deletion.
+            hold = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (hold != INVALID_HANDLE_VALUE)
+                return name;
+            DeleteFileA(name);
+        }
     }
     return {};
 }
 
-bool TForm1::AskListEncoding(std::optional<engine::ListSurvey>& utf8)
+void TForm1::DeleteWorkFile()
 {
-    std::optional<engine::RawSource> source = engine::FileSource(ListFileName);
-    const std::optional<std::string> encoding = source ? engine::DetectEncoding(*source) : std::nullopt;
-    if (!encoding) {
-        ShowMessage("リストファイルを開けません\n" + ListFileName + "\n" + std::strerror(errno));
-        return false;
-    }
-    // Read as bytes of the code page, UTF-8 text names its files after nonsense.
-    if (*encoding != "utf-8"
-        || MessageBoxA(Handle(), "このリストは UTF-8 で書かれているようです。UTF-8 として読みますか？", kCaption, MB_YESNO) != IDYES)
-        return true;
-    std::string error;
-    source = engine::FileSource(ListFileName);
-    utf8 = source ? engine::SurveyList(std::move(*source), "utf-8", ListFileName, error) : std::nullopt;
-    if (!utf8) {
-        ShowMessage("リストファイルを開けません\n" + (source ? error : ListFileName + "\n" + std::strerror(errno)));
-        return false;
-    }
-    return true;
+    if (WorkFileName.empty())
+        return;
+    // A held file cannot be deleted: the hold goes first.
+    CloseHandle(WorkFileHold);
+    WorkFileHold = INVALID_HANDLE_VALUE;
+    DeleteFileA(WorkFileName.c_str());
+    WorkFileName.clear();
 }
 
-crt::Stream* TForm1::OpenList()
+void TForm1::DeleteAbandonedWorkFiles(const std::string& folder)
+{
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!IsWorkFileName(it->path().filename().string()))
+            continue;
+        // Opened to be deleted only when no one else has it open.
+        const HANDLE file = CreateFileA(it->path().string().c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+    }
+}
+
+void TForm1::CheckStep()
+{
+    ListCheck& check = *Check;
+    if (check.detector) {
+        if (!check.detector->Step(kCheckPiece)) {
+            SetProgress(check.detector->BytesRead(), ProgressTotal);
+            return;
+        }
+        const std::optional<std::string> encoding = check.detector->Answer();
+        if (!encoding) {
+            RefuseList(check.path + "\n" + std::strerror(errno));
+            return;
+        }
+        check.detector.reset();
+        // Read as bytes of the code page, UTF-8 text names its files after nonsense.
+        if (*encoding != "utf-8"
+            || MessageBoxA(Handle(), "このリストは UTF-8 で書かれているようです。UTF-8 として読みますか？", kCaption, MB_YESNO) != IDYES) {
+            BeginJob(std::nullopt);
+            return;
+        }
+        std::optional<engine::RawSource> source = engine::FileSource(check.path);
+        if (!source) {
+            RefuseList(check.path + "\n" + std::strerror(errno));
+            return;
+        }
+        std::string error;
+        check.survey = engine::ListSurveyor::Open(std::move(*source), "utf-8", check.path, error);
+        if (!check.survey) {
+            RefuseList(error);
+            return;
+        }
+    }
+    if (!check.survey->Step(kCheckPiece)) {
+        SetProgress(check.survey->BytesRead(), ProgressTotal);
+        return;
+    }
+    std::string error;
+    std::optional<engine::ListSurvey> utf8 = check.survey->Result(error);
+    if (!utf8) {
+        RefuseList(error);
+        return;
+    }
+    BeginJob(std::move(utf8));
+}
+
+void TForm1::RefuseList(const std::string& reason)
+{
+    EndJob();
+    ShowMessage("リストファイルを開けません\n" + reason);
+}
+
+crt::Stream* TForm1::OpenList(const std::string& path)
 {
     if (!Utf8List)
-        return OpenMeasured(ListFileName);
+        return OpenMeasured(path);
     // The converted bytes come from a stream that cannot seek: their length is what
     // reading the list whole found.
     ProgressTotal = std::max<std::int64_t>(Utf8List->ansiBytes, 1);
     std::string error;
-    std::optional<engine::RawSource> source = engine::FileSource(ListFileName);
+    std::optional<engine::RawSource> source = engine::FileSource(path);
     return source ? engine::OpenListStream(std::move(*source), "utf-8", error) : nullptr;
 }
 
@@ -273,7 +360,8 @@ void TForm1::StartButtonClick(TObject*)
         ShowMessage("リストファイルを開けません\n" + ListFileName + "\n通常のファイルではありません（パイプ、FIFO、デバイスは読めません）");
         return;
     }
-    crt::Stream* probe = crt::fopen(ListFileName.c_str(), "rt");
+    // Measured for the bar while the list is checked.
+    crt::Stream* probe = OpenMeasured(ListFileName);
     if (probe == nullptr) {
         ShowMessage("リストファイルを開けません");
         return;
@@ -286,34 +374,55 @@ void TForm1::StartButtonClick(TObject*)
         ShowMessage("出力先フォルダが存在しないフォルダです");
         return;
     }
-    std::optional<engine::ListSurvey> utf8;
-    if (!AskListEncoding(utf8))
+    std::optional<engine::RawSource> source = engine::FileSource(ListFileName);
+    if (!source) {
+        ShowMessage("リストファイルを開けません\n" + ListFileName + "\n" + std::strerror(errno));
         return;
-
+    }
+    Check = std::make_unique<ListCheck>();
+    Check->path = ListFileName;
+    Check->detector = std::make_unique<engine::EncodingDetector>(std::move(*source));
+    // A short list is checked within the click; a long one goes on in the idle steps,
+    // shown as the first phase, which Cancel stops.
+    CheckStep();
+    if (Check == nullptr)
+        return;
     JobState = jsRunning;
-    const std::string newWorkFile = CreateWorkFile();
+    StartButton->SetEnabled(false);
+    CancelButton->SetEnabled(true);
+    ProgressLabel->SetCaption("1/3");
+}
+
+void TForm1::BeginJob(std::optional<engine::ListSurvey> utf8)
+{
+    const std::string list = Check->path;
+    Check.reset();
+    JobState = jsRunning;
+    HANDLE hold = INVALID_HANDLE_VALUE;
+    const std::string newWorkFile = CreateWorkFile(hold);
     if (newWorkFile.empty()) {
-        JobState = jsIdle;
+        EndJob();
         ShowMessage("作業ファイルを作成できません\n" + ExtractFilePath(Application->ExeName()) + "\n"
                     + UserTempFolder());
         return;
     }
-    if (!WorkFileName.empty())
-        DeleteFileA(WorkFileName.c_str());
+    DeleteWorkFile();
     WorkFileName = newWorkFile;
+    WorkFileHold = hold;
+    DeleteAbandonedWorkFiles(ExtractFilePath(WorkFileName));
     CharList = new TStringList;
     CharList->SetCaseSensitive(true);
     FilesWritten = 0;
     FilesFailed = 0;
     FirstFailure.clear();
     Utf8List = std::move(utf8);
-    ListFile = OpenList();
+    ListFile = OpenList(list);
     ProgressBar1->SetPosition(ProgressBar1->Min());
     StartButton->SetEnabled(false);
     CancelButton->SetEnabled(true);
     ProgressLabel->SetCaption("1/3");
     if (ListFile == nullptr) {
-        ShowMessage("リストファイルを開けません\n" + ListFileName);
+        ShowMessage("リストファイルを開けません\n" + list);
         EndJob();
     }
 }
@@ -326,6 +435,7 @@ void TForm1::CancelButtonClick(TObject*)
 
 void TForm1::CloseJobFiles()
 {
+    Check.reset();
     for (crt::Stream** stream : {&ListFile, &WorkFile, &RenderFile}) {
         if (*stream != nullptr) {
             crt::fclose(*stream);
@@ -359,7 +469,9 @@ void TForm1::AppIdle(TObject*, bool& Done)
     }
     Done = false;
     Sleep(1);
-    if (ListFile != nullptr)
+    if (Check != nullptr)
+        CheckStep();
+    else if (ListFile != nullptr)
         ReadStep();
     else if (WorkFile != nullptr)
         WriteStep();

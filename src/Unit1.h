@@ -13,6 +13,7 @@
 #include "Graphics.h"
 #include "ListText.h"
 #include "StdCtrls.h"
+#include "WinTypes.h"
 
 #include <cstdint>
 #include <memory>
@@ -97,6 +98,25 @@ private:
     /// Set while the job's list is read as UTF-8 converted to the ANSI code page: what
     /// reading it whole found (its length in ANSI bytes, the characters left out).
     std::optional<engine::ListSurvey> Utf8List;
+    /// The work file held open while it is this window's, so that no other window takes it
+    /// for one that a killed window left; INVALID_HANDLE_VALUE while there is none.
+    HANDLE WorkFileHold;
+
+    /// What Start! learns of its list before the job reads it, a bounded piece at a time
+    /// so that the window keeps answering however long the list is: whether its bytes are
+    /// UTF-8 text, then, when the user chooses to read it so, what reading it as UTF-8
+    /// gives.
+    struct ListCheck {
+        /// The list as Start! named it.
+        std::string path;
+        /// While it is told whether the bytes are UTF-8 text.
+        std::unique_ptr<engine::EncodingDetector> detector;
+        /// Then, when they are to be read as UTF-8: reading them so.
+        std::unique_ptr<engine::ListSurveyor> survey;
+    };
+    /// From Start! until its list is checked: the check under way, which the click begins
+    /// and the idle steps carry on; null otherwise.
+    std::unique_ptr<ListCheck> Check;
 
     /// One step of the job; Done false asks for the next call at once.
     void AppIdle(TObject* Sender, bool& Done);
@@ -113,22 +133,36 @@ private:
     void ReadStep();
     void WriteStep();
     void RenderStep();
-    /// Closes whichever of the job's streams is open and frees the distinct list.
+    /// Ends the check of the list, closes whichever of the job's streams is open and frees
+    /// the distinct list.
     void CloseJobFiles();
     /// Returns the job to idle: closes the open stream, frees the distinct list, and
     /// puts the bar, the buttons and the label back.
     void EndJob();
     /// Makes the work file in the executable's folder, else in the user's temporary
-    /// folder; the new file's path, or empty when neither can be written.
-    std::string CreateWorkFile();
+    /// folder, and holds it open into `hold`; the new file's path, or empty when neither
+    /// can be written.
+    std::string CreateWorkFile(HANDLE& hold);
+    /// Lets go of the work file and deletes it, if there is one.
+    void DeleteWorkFile();
+    /// Deletes the work files in `folder` that no living window holds: those that windows
+    /// killed during a job left behind.
+    void DeleteAbandonedWorkFiles(const std::string& folder);
     /// Opens `path` for reading and measures it into ProgressTotal; null on failure.
     crt::Stream* OpenMeasured(const std::string& path);
-    /// Asks whether a list whose bytes are UTF-8 text is to be read as UTF-8, and if so
-    /// reads it whole into `utf8`. False, after a message, when the list cannot be read.
-    bool AskListEncoding(std::optional<engine::ListSurvey>& utf8);
-    /// Opens the job's list, as its bytes or converted from UTF-8, and sets ProgressTotal
-    /// to its length; null on failure.
-    crt::Stream* OpenList();
+    /// One step of the check of the list that Start! began: reads on by a bounded piece,
+    /// asks whether a list whose bytes are UTF-8 text is to be read as UTF-8, and once the
+    /// check is over starts the job, or refuses the list with a message.
+    void CheckStep();
+    /// Ends the check and the job with the message that the list cannot be read, for
+    /// `reason`.
+    void RefuseList(const std::string& reason);
+    /// Starts the job on the checked list, read as its bytes, or as UTF-8 when `utf8` holds
+    /// what reading it so gives.
+    void BeginJob(std::optional<engine::ListSurvey> utf8);
+    /// Opens the job's list `path`, as its bytes or converted from UTF-8, and sets
+    /// ProgressTotal to its length; null on failure.
+    crt::Stream* OpenList(const std::string& path);
     void SetProgress(std::int64_t n, std::int64_t d);
     void ShowMessage(const std::string& text);
     void RefreshFontDisplay();

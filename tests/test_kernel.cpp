@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 TEST(TempFile, CreatesUniqueEmptyFilesWithPrefixAndHexNumber)
@@ -60,6 +62,100 @@ TEST(DeleteFile, RemovesFilesOnly)
     EXPECT_FALSE(DeleteFileA((dir / "f").c_str()));
     EXPECT_FALSE(DeleteFileA(dir.Path().c_str()));
     EXPECT_TRUE(std::filesystem::exists(dir.Path()));
+}
+
+namespace {
+
+/// Opens `path` as a window holds its work file.
+HANDLE Hold(const std::string& path)
+{
+    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+/// Opens `path` as a window opens an abandoned work file to delete it.
+HANDLE OpenToDelete(const std::string& path)
+{
+    return CreateFileA(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+}
+
+} // namespace
+
+TEST(SharedFile, AFileHeldOpenCannotBeOpenedToBeDeleted)
+{
+    TempDir dir;
+    const std::string path = dir / "kw1.tmp";
+    WriteBytes(path, "x");
+    // Held through two descriptors of this process: opening to delete waits for both.
+    const HANDLE first = Hold(path);
+    const HANDLE second = Hold(path);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    ASSERT_NE(second, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(OpenToDelete(path), INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CloseHandle(first));
+    EXPECT_EQ(OpenToDelete(path), INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CloseHandle(second));
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    // Opened to be deleted, it shares with no one, and goes when closed.
+    const HANDLE last = OpenToDelete(path);
+    ASSERT_NE(last, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Hold(path), INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CloseHandle(last));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(SharedFile, AHoldEndsWithTheProcessThatHeldIt)
+{
+    TempDir dir;
+    const std::string path = dir / "kw2.tmp";
+    WriteBytes(path, "x");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool held = Hold(path) != INVALID_HANDLE_VALUE;
+        const char answer = held ? 'y' : 'n';
+        static_cast<void>(::write(ready[1], &answer, 1));
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(answer, 'y');
+    EXPECT_EQ(OpenToDelete(path), INVALID_HANDLE_VALUE) << "held by a living process";
+    ::kill(child, SIGKILL);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const HANDLE file = OpenToDelete(path);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << "left by a killed process";
+    CloseHandle(file);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(SharedFile, OnlyARegularFileItsNameStillNamesIsOpenedOrDeleted)
+{
+    TempDir dir;
+    WriteBytes(dir / "file", "x");
+    std::filesystem::create_symlink(dir / "file", dir / "link");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder");
+    for (const char* name : {"missing", "link", "fifo", "folder"}) {
+        EXPECT_EQ(Hold(dir / name), INVALID_HANDLE_VALUE) << name;
+        EXPECT_EQ(OpenToDelete(dir / name), INVALID_HANDLE_VALUE) << name;
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "file"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link"));
+
+    // A file that took the name meanwhile is not the one opened: it stays.
+    const HANDLE file = OpenToDelete(dir / "file");
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    WriteBytes(dir / "other", "y");
+    std::filesystem::rename(dir / "other", dir / "file");
+    CloseHandle(file);
+    EXPECT_EQ(ReadBytes(dir / "file"), "y");
 }
 
 TEST(MessageBoxHook, PresenterSeesOwnerTextCaptionAndStyle)

@@ -1,4 +1,5 @@
 #include "CodePage.h"
+#include "Kernel.h"
 #include "MessageBox.h"
 #include "TempDir.h"
 #include "Unprivileged.h"
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
@@ -35,6 +37,42 @@ struct Unit1Probe {
 };
 
 namespace {
+
+/// Names the folder of the window program that this test program runs as instead of its
+/// tests (RunWindowWithAJob).
+const char* const kWindowFolder = "INKCAST_TEST_WINDOW_FOLDER";
+
+/// Runs this test program as the window program, with a job on `folder`/list.txt
+/// (RunWindowWithAJob); its process id.
+pid_t StartWindowWithAJob(const std::string& folder)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv(kWindowFolder, folder.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        char* const argv[] = {const_cast<char*>("/proc/self/exe"), nullptr};
+        execv("/proc/self/exe", argv);
+        _exit(127);
+    }
+    return child;
+}
+
+/// Whether the process `pid` holds a lock on `file`, as the kernel lists the locks.
+bool Holds(pid_t pid, const fs::path& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return false;
+    const std::string owner = " " + std::to_string(pid) + " ";
+    const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        if (line.find(" FLOCK ") != std::string::npos && line.find(owner) != std::string::npos
+            && line.find(inode) != std::string::npos)
+            return true;
+    }
+    return false;
+}
 
 /// The work files that jobs leave in the program's folder.
 std::vector<fs::path> WorkFiles()
@@ -479,6 +517,132 @@ TEST_F(Job, AUtf8ListThatIsNotValidAfterItsByteOrderMarkIsRefused)
     EXPECT_TRUE(WorkFiles().empty());
 }
 
+TEST_F(Job, AListLongerThanAStepIsCheckedInTheIdleSteps)
+{
+    // Past the first megabyte: what the check finds there is known only from an idle step.
+    const std::string blanks(3 << 20, ' ');
+    const std::string done = "処理が完了しました";
+    struct Case {
+        const char* name;
+        std::string list;
+        std::vector<std::string> messages;
+        std::string workFile;
+    };
+    const Case cases[] = {
+        {"not UTF-8 after its byte-order mark", "\xEF\xBB\xBF" "A\n" + blanks + "\n\x82\xA0\n",
+         {kQuestion, "リストファイルを開けません\n" + dir / "list.txt" + ":3:1: not valid UTF-8: the bytes 82 (hex)"}, ""},
+        {"UTF-8 with a character the code page has not", "あ\n" + blanks + "\n€\nい\n",
+         {kQuestion, done + "\n文字コード 932 にないため除いた文字: 1\n3 行 1 文字目: € (U+20AC)"}, "\x82\xA0\r\n\x82\xA2\r\n"},
+    };
+    form->ParseCheckBox->SetChecked(true);
+    answer = IDYES;
+    for (const Case& c : cases) {
+        messages.clear();
+        UseList(c.list);
+        form->StartButton->Click();
+        EXPECT_EQ(State(), jsRunning) << c.name;
+        EXPECT_EQ(Label(), "1/3") << c.name;
+        EXPECT_TRUE(WorkFiles().empty()) << c.name << ": no work file until the list is checked";
+        RunToIdle();
+        EXPECT_EQ(messages, c.messages) << c.name;
+        ExpectIdleLook();
+        const std::string workFile = Unit1Probe::WorkFileName(*form);
+        EXPECT_EQ(workFile.empty() ? "" : ReadBytes(workFile), c.workFile) << c.name;
+    }
+}
+
+TEST_F(Job, AHugeListKeepsTheWindowAnsweringWhileItIsChecked)
+{
+    // Eight gigabytes of NUL bytes, a sparse file: checking it whole takes many seconds.
+    TempDir huge;
+    const std::string list = huge / "list.txt";
+    WriteBytes(list, "");
+    fs::resize_file(list, std::uintmax_t {8} << 30);
+    form->ParseCheckBox->SetChecked(true);
+    form->ListFileNameEdit->SetText(list);
+    form->StartButton->Click();
+    EXPECT_EQ(State(), jsRunning);
+    EXPECT_EQ(Label(), "1/3");
+    EXPECT_TRUE(form->CancelButton->Enabled());
+    EXPECT_TRUE(WorkFiles().empty()) << "the click checked the list whole";
+
+    // The loop's events come between the check's steps: one sees the bar move while the
+    // check is under way, and clicks Cancel.
+    bool seenUnderWay = false;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (State() == jsIdle)
+            loop.quit();
+        else if (State() == jsRunning && form->ProgressBar1->Position() > 0) {
+            seenUnderWay = Label() == "1/3" && WorkFiles().empty();
+            form->CancelButton->Click();
+        }
+    });
+    poll.start(5);
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(seenUnderWay);
+    ExpectIdleLook();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(WorkFiles().empty());
+}
+
+TEST_F(Job, StartDeletesTheWorkFilesThatNoLivingWindowHolds)
+{
+    // Another window, in a job on a long list, holds its work file in the same folder.
+    std::string longList;
+    for (int i = 0; i < 10000; ++i)
+        longList += "x\n";
+    WriteBytes(programFolder / "list.txt", longList);
+    const pid_t other = StartWindowWithAJob(programFolder.Path().string());
+    ASSERT_GE(other, 0);
+    // Made, the work file is held a moment later.
+    for (int i = 0; i < 2000 && !(WorkFiles().size() == 1 && Holds(other, WorkFiles().front())); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(WorkFiles().size(), 1u);
+    const fs::path othersWorkFile = WorkFiles().front();
+    ASSERT_TRUE(Holds(other, othersWorkFile));
+
+    // One left by a killed window, one this process holds through a descriptor of its own,
+    // and names that the temporary-file service never makes.
+    const std::string abandoned = programFolder / "kw1A2B.tmp";
+    const std::string heldHere = programFolder / "kwFF.tmp";
+    WriteBytes(abandoned, "a\r\n");
+    WriteBytes(heldHere, "b\r\n");
+    const HANDLE hold = CreateFileA(heldHere.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(hold, INVALID_HANDLE_VALUE);
+    const std::vector<std::string> others = {"kwnotes.tmp", "kw12345.tmp", "kw1a2b.tmp", "kw1A2B.txt", "xkw1.tmp"};
+    for (const std::string& name : others)
+        WriteBytes(programFolder / name, "");
+
+    UseList("a\n");
+    form->StartButton->Click();
+    const fs::path first = Unit1Probe::WorkFileName(*form);
+    RunToIdle();
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_TRUE(fs::exists(heldHere));
+    EXPECT_TRUE(fs::exists(othersWorkFile)) << "held by a living window";
+    EXPECT_TRUE(fs::exists(first));
+    for (const std::string& name : others)
+        EXPECT_TRUE(fs::exists(programFolder / name)) << name;
+
+    // Killed, the other window leaves its work file to the next start; let go of, so does
+    // this process.
+    ::kill(other, SIGKILL);
+    ASSERT_EQ(::waitpid(other, nullptr, 0), other);
+    CloseHandle(hold);
+    form->StartButton->Click();
+    RunToIdle();
+    EXPECT_FALSE(fs::exists(othersWorkFile));
+    EXPECT_FALSE(fs::exists(heldHere));
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_TRUE(fs::exists(Unit1Probe::WorkFileName(*form)));
+    for (const std::string& name : others)
+        EXPECT_TRUE(fs::exists(programFolder / name)) << name;
+}
+
 TEST_F(Job, FilesThatCannotBeWrittenAreCountedInTheClosingMessage)
 {
     INKCAST_UNPRIVILEGED_ONLY();
@@ -519,10 +683,6 @@ TEST_F(Job, AnOutputFolderThatVanishesEndsTheJobWithItsMessage)
 
 namespace {
 
-/// Names the folder of the window program that this test program runs as instead of its
-/// tests (RunWindowWithAJob).
-const char* const kWindowFolder = "INKCAST_TEST_WINDOW_FOLDER";
-
 /// The window program as Inkcast.cpp runs it, with its folder in `folder`, and a job
 /// started on `folder`/list.txt before its message loop runs.
 int RunWindowWithAJob(const std::string& folder)
@@ -554,15 +714,8 @@ TEST(WindowProcess, StopSignalsEndTheWindowAsClosingItDoes)
         for (int i = 0; i < 10000; ++i)
             list += "x\n";
         WriteBytes(folder / "list.txt", list);
-        const pid_t child = fork();
+        const pid_t child = StartWindowWithAJob(folder.Path().string());
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            setenv(kWindowFolder, folder.Path().c_str(), 1);
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            char* const argv[] = {const_cast<char*>("/proc/self/exe"), nullptr};
-            execv("/proc/self/exe", argv);
-            _exit(127);
-        }
         auto workFiles = [&] {
             int count = 0;
             for (const auto& e : fs::directory_iterator(folder.Path()))

@@ -131,37 +131,60 @@ RawSource MemorySource(const std::string& bytes, std::size_t piece)
 
 std::optional<std::string> DetectEncoding(const RawSource& source)
 {
-    std::string pending;
-    bool nonAscii = false;
-    bool first = true;
-    for (;;) {
-        const std::size_t kept = pending.size();
-        pending.resize(kept + kChunk);
-        const std::ptrdiff_t got = source(pending.data() + kept, kChunk);
-        if (got < 0)
-            return std::nullopt;
-        pending.resize(kept + static_cast<std::size_t>(got));
-        if (first && (pending.size() >= kUtf8Bom.size() || got == 0)) {
-            first = false;
-            if (StartsWith(pending, kUtf8Bom))
-                return "utf-8";
-            if (HasUtf16Bom(pending))
-                return "utf-16";
-        }
-        if (first)
-            continue;
-        bool invalid = false;
-        const std::size_t valid = ValidUtf8Prefix(pending, invalid);
-        nonAscii = nonAscii
-            || std::any_of(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(valid),
-                           [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-        // Invalid UTF-8, or a sequence that the end of the list cuts short.
-        if (invalid || (got == 0 && valid < pending.size()))
-            return "ansi";
-        if (got == 0)
-            return nonAscii ? "utf-8" : "ansi";
-        pending.erase(0, valid);
+    EncodingDetector detector(source);
+    while (!detector.Step(static_cast<std::size_t>(-1))) {
     }
+    return detector.Answer();
+}
+
+EncodingDetector::EncodingDetector(RawSource source) : source_(std::move(source)) {}
+
+void EncodingDetector::Decide(std::optional<std::string> answer)
+{
+    decided_ = true;
+    answer_ = std::move(answer);
+    pending_ = std::string();
+}
+
+bool EncodingDetector::Step(std::size_t bytes)
+{
+    std::size_t taken = 0;
+    while (!decided_) {
+        const std::size_t kept = pending_.size();
+        pending_.resize(kept + kChunk);
+        const std::ptrdiff_t got = source_(pending_.data() + kept, kChunk);
+        if (got < 0) {
+            Decide(std::nullopt);
+            break;
+        }
+        pending_.resize(kept + static_cast<std::size_t>(got));
+        read_ += got;
+        taken += static_cast<std::size_t>(got);
+        if (!started_ && (pending_.size() >= kUtf8Bom.size() || got == 0)) {
+            started_ = true;
+            if (StartsWith(pending_, kUtf8Bom))
+                Decide("utf-8");
+            else if (HasUtf16Bom(pending_))
+                Decide("utf-16");
+        }
+        if (started_ && !decided_) {
+            bool invalid = false;
+            const std::size_t valid = ValidUtf8Prefix(pending_, invalid);
+            nonAscii_ = nonAscii_
+                || std::any_of(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(valid),
+                               [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+            // Invalid UTF-8, or a sequence that the end of the list cuts short.
+            if (invalid || (got == 0 && valid < pending_.size()))
+                Decide("ansi");
+            else if (got == 0)
+                Decide(nonAscii_ ? "utf-8" : "ansi");
+            else
+                pending_.erase(0, valid);
+        }
+        if (taken >= bytes)
+            break;
+    }
+    return decided_;
 }
 
 struct ListDecoder::Impl {
@@ -390,24 +413,33 @@ std::vector<DroppedCharacter> ListDecoder::TakeDropped() { return std::exchange(
 
 namespace {
 
-/// Reads `decoder` to its end, handing each piece of ANSI bytes to `take`. False, with
+/// What draining a decoder for a while came to.
+enum class Drained { More, End, Failed };
+
+/// Reads `decoder` on, handing each piece of ANSI bytes to `take`, until `bytes` more raw
+/// bytes have been taken from its source (More) or the list ends: End, or Failed, with
 /// `error` set (as ListErrorText tells it for the list `name`), on a read error or bytes
 /// not valid in the encoding.
-bool Drain(ListDecoder& decoder, const std::function<void(std::string_view)>& take, const std::string& name, std::string& error)
+Drained Drain(ListDecoder& decoder, const std::function<void(std::string_view)>& take, const std::string& name,
+              std::string& error, std::size_t bytes = static_cast<std::size_t>(-1))
 {
+    const std::int64_t start = decoder.RawPosition();
     unsigned char buffer[64 * 1024];
     std::ptrdiff_t n;
-    while ((n = decoder.Read(buffer, sizeof buffer)) > 0)
+    while ((n = decoder.Read(buffer, sizeof buffer)) > 0) {
         take(std::string_view(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n)));
+        if (static_cast<std::uint64_t>(decoder.RawPosition() - start) >= bytes)
+            return Drained::More;
+    }
     if (n < 0) {
         error = ListErrorText(name, ListError{0, 0, std::strerror(errno)});
-        return false;
+        return Drained::Failed;
     }
     if (decoder.Error()) {
         error = ListErrorText(name, *decoder.Error());
-        return false;
+        return Drained::Failed;
     }
-    return true;
+    return Drained::End;
 }
 
 } // namespace
@@ -432,26 +464,62 @@ std::optional<RawSource> FileSource(const std::string& path)
 
 std::optional<ListSurvey> SurveyList(RawSource source, const std::string& encoding, const std::string& name, std::string& error)
 {
-    const std::unique_ptr<ListDecoder> decoder = ListDecoder::Open(std::move(source), encoding, error);
-    if (!decoder)
+    const std::unique_ptr<ListSurveyor> surveyor = ListSurveyor::Open(std::move(source), encoding, name, error);
+    if (!surveyor)
         return std::nullopt;
-    ListSurvey survey;
-    const bool read = Drain(
-        *decoder,
-        [&](std::string_view ansi) {
-            survey.ansiBytes += static_cast<std::int64_t>(ansi.size());
+    while (!surveyor->Step(static_cast<std::size_t>(-1))) {
+    }
+    return surveyor->Result(error);
+}
+
+ListSurveyor::ListSurveyor(std::unique_ptr<ListDecoder> decoder, std::string name)
+    : decoder_(std::move(decoder)), name_(std::move(name))
+{
+}
+
+std::unique_ptr<ListSurveyor> ListSurveyor::Open(RawSource source, const std::string& encoding, const std::string& name, std::string& error)
+{
+    std::unique_ptr<ListDecoder> decoder = ListDecoder::Open(std::move(source), encoding, error);
+    if (!decoder)
+        return nullptr;
+    return std::unique_ptr<ListSurveyor>(new ListSurveyor(std::move(decoder), name));
+}
+
+bool ListSurveyor::Step(std::size_t bytes)
+{
+    if (ended_)
+        return true;
+    std::string error;
+    const Drained drained = Drain(
+        *decoder_,
+        [this](std::string_view ansi) {
+            survey_.ansiBytes += static_cast<std::int64_t>(ansi.size());
             // Taken piece by piece, so that a list of nothing but such characters keeps
             // memory bounded.
-            std::vector<DroppedCharacter> dropped = decoder->TakeDropped();
-            if (!survey.firstDropped && !dropped.empty())
-                survey.firstDropped = dropped.front();
-            survey.droppedCount += static_cast<std::int64_t>(dropped.size());
+            std::vector<DroppedCharacter> dropped = decoder_->TakeDropped();
+            if (!survey_.firstDropped && !dropped.empty())
+                survey_.firstDropped = dropped.front();
+            survey_.droppedCount += static_cast<std::int64_t>(dropped.size());
         },
-        name, error);
-    if (!read)
-        return std::nullopt;
-    return survey;
+        name_, error, bytes);
+    if (drained == Drained::More)
+        return false;
+    ended_ = true;
+    if (drained == Drained::Failed)
+        error_ = std::move(error);
+    return true;
 }
+
+std::optional<ListSurvey> ListSurveyor::Result(std::string& error) const
+{
+    if (error_) {
+        error = *error_;
+        return std::nullopt;
+    }
+    return survey_;
+}
+
+std::int64_t ListSurveyor::BytesRead() const { return decoder_->RawPosition(); }
 
 crt::Stream* OpenListStream(RawSource source, const std::string& encoding, std::string& error)
 {
@@ -468,7 +536,7 @@ std::optional<ListText> DecodeList(const std::string& raw, const std::string& en
     if (!decoder)
         return std::nullopt;
     ListText text;
-    if (!Drain(*decoder, [&text](std::string_view ansi) { text.ansi.append(ansi); }, "", error))
+    if (Drain(*decoder, [&text](std::string_view ansi) { text.ansi.append(ansi); }, "", error) != Drained::End)
         return std::nullopt;
     text.encoding = decoder->Encoding();
     text.dropped = decoder->TakeDropped();

@@ -48,6 +48,37 @@ RawSource MemorySource(const std::string& bytes, std::size_t piece = static_cast
 /// are valid UTF-8 holding non-ASCII text, else "ansi". Nothing on a read error.
 std::optional<std::string> DetectEncoding(const RawSource& source);
 
+/// DetectEncoding a bounded piece at a time, for a caller that has other work between
+/// the pieces (a window that answers its user while it looks at a long list).
+class EncodingDetector {
+public:
+    explicit EncodingDetector(RawSource source);
+
+    /// Reads on until `bytes` more bytes have been read, at least one piece, or until the
+    /// answer is known; true once it is.
+    bool Step(std::size_t bytes);
+
+    /// Once Step has returned true: DetectEncoding's answer; nothing on a read error, with
+    /// errno as that read left it.
+    const std::optional<std::string>& Answer() const { return answer_; }
+
+    /// How many bytes have been read from the source.
+    std::int64_t BytesRead() const { return read_; }
+
+private:
+    void Decide(std::optional<std::string> answer);
+
+    RawSource source_;
+    /// Bytes read and not judged yet: the start before its byte-order mark is known, or
+    /// a sequence that the next piece may complete.
+    std::string pending_;
+    bool started_ = false;
+    bool nonAscii_ = false;
+    bool decided_ = false;
+    std::optional<std::string> answer_;
+    std::int64_t read_ = 0;
+};
+
 /// A list being read in its encoding: its ANSI bytes a piece at a time.
 class ListDecoder {
 public:
@@ -100,6 +131,34 @@ struct ListSurvey {
 /// in bounded memory. Nothing, with `error` set, for an unknown encoding, on a read
 /// error, or when the bytes are not valid in the encoding (as ListErrorText tells it).
 std::optional<ListSurvey> SurveyList(RawSource source, const std::string& encoding, const std::string& name, std::string& error);
+
+/// SurveyList a bounded piece at a time, as EncodingDetector does DetectEncoding.
+class ListSurveyor {
+public:
+    /// A survey of the list `name` from `source` as `encoding`; null, with `error` set,
+    /// for an unknown encoding.
+    static std::unique_ptr<ListSurveyor> Open(RawSource source, const std::string& encoding, const std::string& name, std::string& error);
+
+    /// Reads on until `bytes` more bytes have been taken from the source, or to the end
+    /// of the list; true at the end.
+    bool Step(std::size_t bytes);
+
+    /// Once Step has returned true: what SurveyList returns, with `error` set as it sets it.
+    std::optional<ListSurvey> Result(std::string& error) const;
+
+    /// How many bytes have been taken from the source.
+    std::int64_t BytesRead() const;
+
+private:
+    ListSurveyor(std::unique_ptr<ListDecoder> decoder, std::string name);
+
+    std::unique_ptr<ListDecoder> decoder_;
+    std::string name_;
+    ListSurvey survey_;
+    bool ended_ = false;
+    /// Set when the list ended in an error.
+    std::optional<std::string> error_;
+};
 
 /// A text-mode read stream ("rt") of the list's ANSI bytes, read from `source` as
 /// `encoding` a piece at a time; the stream owns its decoder and source, and fclose

@@ -7,11 +7,27 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <thread>
 #include <unistd.h>
+
+namespace {
+
+/// A file that CreateFileA opened: its descriptor, which holds the lock, and its full path.
+struct OpenFile {
+    int fd;
+    std::string path;
+    bool deleteOnClose;
+};
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+} // namespace
 
 BOOL DeleteFileA(const char* path)
 {
@@ -77,6 +93,49 @@ UINT GetTempFileNameA(const char* folder, const char* prefix, UINT unique, char*
         return number;
     }
     return 0;
+}
+
+HANDLE CreateFileA(const char* path, DWORD access, DWORD shareMode, void* security, DWORD disposition, DWORD flags,
+                   HANDLE templateFile)
+{
+    const bool deleteOnClose = (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
+    if (path == nullptr || access == 0 || (access & ~(GENERIC_READ | DELETE)) != 0
+        || (shareMode & ~(FILE_SHARE_READ | FILE_SHARE_WRITE)) != 0 || security != nullptr || disposition != OPEN_EXISTING
+        || (flags & ~(FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE)) != 0 || (deleteOnClose && (access & DELETE) == 0)
+        || templateFile != nullptr)
+        return INVALID_HANDLE_VALUE;
+    // Only a regular file is opened: opening a device or a FIFO could wait or act.
+    struct stat named {};
+    if (::lstat(path, &named) != 0 || !S_ISREG(named.st_mode))
+        return INVALID_HANDLE_VALUE;
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (ec || fd < 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    const int lock = shareMode == 0 || (access & DELETE) != 0 ? LOCK_EX : LOCK_SH;
+    struct stat held {};
+    if (::flock(fd, lock | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 || ::lstat(path, &named) != 0 || !SameFile(held, named)) {
+        ::close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    return new OpenFile {fd, full.string(), deleteOnClose};
+}
+
+BOOL CloseHandle(HANDLE handle)
+{
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+        return FALSE;
+    const std::unique_ptr<OpenFile> file(static_cast<OpenFile*>(handle));
+    // Deleted while the lock still keeps every other Inkcast from it.
+    struct stat held {};
+    struct stat named {};
+    if (file->deleteOnClose && ::fstat(file->fd, &held) == 0 && ::lstat(file->path.c_str(), &named) == 0 && SameFile(held, named))
+        ::unlink(file->path.c_str());
+    return ::close(file->fd) == 0 ? TRUE : FALSE;
 }
 
 std::string ExecutablePath()

@@ -1,5 +1,6 @@
 #pragma once
-/// Kernel services: file deletion, pausing, temporary files, the executable's path.
+/// Kernel services: file deletion, pausing, temporary files, files held open, the
+/// executable's path.
 
 #include "WinTypes.h"
 
@@ -20,6 +21,32 @@ void Sleep(DWORD milliseconds);
 /// is missing or not writable, or the path does not fit the buffer); `buffer` is then
 /// left empty.
 UINT GetTempFileNameA(const char* folder, const char* prefix, UINT unique, char* buffer, std::size_t bufferSize);
+
+/// CreateFileA's access rights, sharing, disposition and flags that the stand-in knows.
+constexpr DWORD GENERIC_READ = 0x80000000;
+constexpr DWORD DELETE = 0x00010000;
+constexpr DWORD FILE_SHARE_READ = 0x00000001;
+constexpr DWORD FILE_SHARE_WRITE = 0x00000002;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
+constexpr DWORD FILE_FLAG_DELETE_ON_CLOSE = 0x04000000;
+
+/// CreateFileA with OPEN_EXISTING: opens an existing regular file, never through a link,
+/// for GENERIC_READ, DELETE or both; `security` and `templateFile` are null, and `flags`
+/// is FILE_ATTRIBUTE_NORMAL, with FILE_FLAG_DELETE_ON_CLOSE (which needs DELETE) when
+/// CloseHandle is to delete the file. The file's sharing is kept as an advisory lock on
+/// it (flock), which other programs do not see: an open that shares nothing or asks for
+/// DELETE holds it alone, any other shares it with its like, and an open that the lock
+/// refuses fails at once, as a sharing violation does. Once it holds the lock, the open
+/// checks that the name still names the file it locked, so a file deleted meanwhile is
+/// never held. INVALID_HANDLE_VALUE when nothing was opened.
+HANDLE CreateFileA(const char* path, DWORD access, DWORD shareMode, void* security, DWORD disposition, DWORD flags,
+                   HANDLE templateFile);
+
+/// CloseHandle for a handle of CreateFileA: deletes the file first when it was opened
+/// with FILE_FLAG_DELETE_ON_CLOSE and its name still names it, then closes the handle and
+/// with it the handle's share of the file. Non-zero on success.
+BOOL CloseHandle(HANDLE handle);
 
 /// The full path of the running executable.
 std::string ExecutablePath();

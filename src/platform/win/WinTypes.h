@@ -16,6 +16,11 @@ using WCHAR = char16_t;
 /// A window as the stand-in layer knows it: an opaque owner for message boxes.
 using HWND = void*;
 
+/// A kernel object as the stand-in layer knows it: an open file.
+using HANDLE = void*;
+/// The handle of nothing, which CreateFileA returns when it opens nothing.
+inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+
 #ifndef TRUE
 #define TRUE 1
 #endif
