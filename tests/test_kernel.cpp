@@ -158,6 +158,20 @@ TEST(SharedFile, OnlyARegularFileItsNameStillNamesIsOpenedOrDeleted)
     EXPECT_EQ(ReadBytes(dir / "file"), "y");
 }
 
+TEST(SharedFile, AnotherUsersFileIsNeverOpenedToBeDeleted)
+{
+    // Root could delete it; a sweep of abandoned work files in /tmp must not.
+    TempDir dir;
+    WriteBytes(dir / "kw1A.tmp", "x");
+    if (::geteuid() != 0 || ::chown((dir / "kw1A.tmp").c_str(), 65534, 65534) != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    EXPECT_EQ(OpenToDelete(dir / "kw1A.tmp"), INVALID_HANDLE_VALUE);
+    const HANDLE held = Hold(dir / "kw1A.tmp");
+    EXPECT_NE(held, INVALID_HANDLE_VALUE);
+    CloseHandle(held);
+    EXPECT_TRUE(std::filesystem::exists(dir / "kw1A.tmp"));
+}
+
 TEST(MessageBoxHook, PresenterSeesOwnerTextCaptionAndStyle)
 {
     struct Shown {

@@ -118,7 +118,10 @@ HANDLE CreateFileA(const char* path, DWORD access, DWORD shareMode, void* securi
     }
     const int lock = shareMode == 0 || (access & DELETE) != 0 ? LOCK_EX : LOCK_SH;
     struct stat held {};
-    if (::flock(fd, lock | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 || ::lstat(path, &named) != 0 || !SameFile(held, named)) {
+    if (::flock(fd, lock | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 || ::lstat(path, &named) != 0 || !SameFile(held, named)
+        // Deleting is for the file's owner, as a user's files are kept on Windows, even
+        // where this process could delete another user's (root in /tmp).
+        || ((access & DELETE) != 0 && held.st_uid != ::geteuid())) {
         ::close(fd);
         return INVALID_HANDLE_VALUE;
     }
