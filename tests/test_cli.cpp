@@ -436,6 +436,25 @@ TEST(Export, TheManifestHasARowForEveryCharacterWithWhatBecameOfIt)
     EXPECT_NE(skipped.err.find("no file for: あ U+3042 (lacking from the face)\n"), std::string::npos) << skipped.err;
 }
 
+TEST(Export, ACharacterTheCodePageDoesNotMapIsShownByItsBytes)
+{
+    // In every-character mode the lead byte 0xE9 takes the line break as its second
+    // byte; code page 932 maps neither that pair nor 0x85 0x40.
+    TempDir dir;
+    WriteBytes(dir / "list.txt", "\xE9\n\x85\x40");
+    const Result r = Export("-a --manifest - " + Q(dir / "list.txt"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto rows = ManifestRows(r.out);
+    ASSERT_EQ(rows.size(), 2u) << r.out;
+    for (const auto& [row, shown, bytes] : {std::tuple{rows[0], "0xE9 0x0A", "E90A"}, std::tuple{rows[1], "0x85 0x40", "8540"}}) {
+        EXPECT_EQ(row[1], shown);
+        EXPECT_EQ(row[2], "") << shown << ": no code point";
+        EXPECT_EQ(row[3], bytes);
+    }
+    EXPECT_NE(r.err.find("no file for: 0xE9 0x0A (" + rows[0][11] + "), 0x85 0x40 ("), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("U+0000"), std::string::npos) << r.err;
+}
+
 TEST(Export, PlainerMessagesAndWhatADryRunWrites)
 {
     TempDir dir;
