@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "CodePage.h"
+#include "ListText.h"
 #include "Version.h"
 
 #include <CLI/CLI.hpp>
@@ -67,10 +69,26 @@ void CheckAtlasOptions(const Config& c, const CLI::App& app)
         }
         return;
     }
-    if (c.atlas == "." || c.atlas == ".." || c.atlas.find_first_of("/\"") != std::string::npos)
-        throw CLI::ValidationError("--atlas", "\"" + c.atlas
-                                                  + "\" cannot name the atlas's files in the output folder: give a name "
-                                                    "without \"/\" or a quote");
+    // The descriptor names the pages in UTF-8, in quotes, a line each.
+    const std::string_view name = c.atlas;
+    bool plain = name != "." && name != ".." && name.find_first_of("/\\\"") == std::string_view::npos;
+    std::string shown;
+    for (std::size_t i = 0; i < name.size();) {
+        const auto b = static_cast<unsigned char>(name[i]);
+        const int length = Utf8Sequence(name.substr(i));
+        if (length <= 0 || b < 0x20 || b == 0x7F) {
+            plain = false;
+            shown += "\\x" + engine::HexBytes(name.substr(i, 1));
+            ++i;
+        } else {
+            shown += name.substr(i, static_cast<std::size_t>(length));
+            i += static_cast<std::size_t>(length);
+        }
+    }
+    if (!plain)
+        throw CLI::ValidationError("--atlas", "\"" + shown
+                                                  + "\" cannot name the atlas's files in the output folder: give a UTF-8 "
+                                                    "name without \"/\", \"\\\", a quote or a control character");
 }
 
 /// Refuses the options that ask for what the formats do not make, or cannot make.
