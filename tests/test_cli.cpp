@@ -3,11 +3,14 @@
 #include "Unprivileged.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <tuple>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +22,35 @@ namespace {
 using Result = ExportResult;
 
 const std::string kCp932List = "\x82\xA0\nA\n\x95\x5C\n:\n";
+
+/// A font collection of `fonts`, each the bytes of a whole .ttf: the collection's header
+/// (its tag, version 1.0, the count and where each font begins), then each font, its
+/// tables' offsets moved by where it begins.
+std::string Collection(const std::vector<std::string>& fonts)
+{
+    const auto get = [](const std::string& b, std::size_t at, int bytes) {
+        std::uint32_t v = 0;
+        for (int k = 0; k < bytes; ++k)
+            v = v << 8 | static_cast<unsigned char>(b[at + static_cast<std::size_t>(k)]);
+        return v;
+    };
+    const auto put32 = [](std::string& b, std::size_t at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            b[at + static_cast<std::size_t>(k)] = static_cast<char>(v >> (24 - 8 * k));
+    };
+    std::string out = std::string("ttcf\0\1\0\0", 8) + std::string(4 + 4 * fonts.size(), '\0');
+    put32(out, 8, static_cast<std::uint32_t>(fonts.size()));
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        out.resize((out.size() + 3) / 4 * 4, '\0');
+        const auto start = static_cast<std::uint32_t>(out.size());
+        put32(out, 12 + 4 * i, start);
+        std::string font = fonts[i];
+        for (std::uint32_t t = 0; t < get(font, 4, 2); ++t)
+            put32(font, 12 + 16 * t + 8, get(font, 12 + 16 * t + 8, 4) + start);
+        out += font;
+    }
+    return out;
+}
 
 } // namespace
 
@@ -141,6 +173,11 @@ TEST(Export, BadInputEndsWithStatusTwoAndAMessageNamingIt)
         {"-f " + Q(dir / "list.txt") + " " + list, "cannot use the font file \"" + dir / "list.txt" + "\": it is not a font file that can be read"},
         {"--fallback 'No Such Face' " + list, "--fallback: no installed face is named \"No Such Face\""},
         {"--surface 0x10 " + list, "the surface is auto or WxH"},
+        {"--face-index -1 " + list, "--face-index: Value -1 not in range 0 to 65535\n"},
+        {"--pixels ' 5' " + list, "--pixels: \" 5\" is not a whole number in decimal digits\n"},
+        {"--pixels 0x10 " + list, "--pixels: \"0x10\" is not a whole number in decimal digits\n"},
+        {"-j +2 " + list, "--jobs: \"+2\" is not a whole number in decimal digits\n"},
+        {"--pixels 12abc " + list, "--pixels: \"12abc\" is not a whole number in decimal digits\n"},
         {"-f " + Q("No Such Face") + " " + list, "No Such Face"},
         {"--encoding utf-16 " + list, "byte-order mark"},
         {"--encoding klingon " + list, "unknown encoding"},
@@ -344,6 +381,32 @@ TEST(Export, AFontFileIsAFaceOfItsOwnForTheRun)
                               + " --chars A");
     EXPECT_EQ(own.status, 0) << own.err;
     EXPECT_TRUE(fs::exists(strike / "AA.bmp"));
+}
+
+TEST(Export, AFaceIndexIsOneOfTheFacesOfItsCollectionAndNumbersAreDecimal)
+{
+    TempDir dir;
+    const std::string strike = ReadBytes(INKCAST_TEST_DATA "/fonts/InkcastStrike.ttf");
+    WriteBytes(dir / "two.ttc", Collection({strike, strike}));
+    const std::string common = "-q --chars A -f " + Q(dir / "two.ttc") + " -o " + Q(dir / "out");
+    const Result second = Export(common + " --face-index 1");
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_TRUE(fs::exists(dir / "out/AA.bmp"));
+    for (const char* index : {"2", "99"}) {
+        const Result beyond = Export(common + " --face-index " + index);
+        EXPECT_EQ(beyond.status, 2) << index;
+        EXPECT_EQ(beyond.err, "inkcast-export: cannot use the font file \"" + dir / "two.ttc" + "\": the file holds 2 faces, numbered from 0.\n")
+            << index;
+    }
+    const Result single = Export("-q --chars A -o " + Q(dir / "out") + " --face-index 1 -f " + Q(INKCAST_TEST_DATA "/fonts/InkcastStrike.ttf"));
+    EXPECT_NE(single.err.find(": the file holds 1 face, numbered from 0."), std::string::npos) << single.err;
+
+    // Leading zeros are decimal, not octal: 010 is ten pixels.
+    const Result ten = Export("-n --chars A --manifest - --pixels 10 -o " + Q(dir / "out"));
+    const Result zeros = Export("-n --chars A --manifest - --pixels 010 -o " + Q(dir / "out"));
+    EXPECT_EQ(zeros.status, 0) << zeros.err;
+    EXPECT_EQ(zeros.out, ten.out);
+    EXPECT_NE(zeros.out, Export("-n --chars A --manifest - --pixels 8 -o " + Q(dir / "out")).out);
 }
 
 TEST(Export, NamesAfterTheCodePointAreAscii)
