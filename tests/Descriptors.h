@@ -76,15 +76,16 @@ struct Json {
     long long number = 0;
     std::string text;
     std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> members;
+    /// An object's members: their keys, and their values in the same order.
+    std::vector<std::string> keys;
+    std::vector<Json> values;
 
     const Json& operator[](const std::string& key) const
     {
-        for (const auto& [name, value] : members) {
-            if (name == key)
-                return value;
-        }
-        Refuse("no member " + key);
+        const auto found = std::find(keys.begin(), keys.end(), key);
+        if (found == keys.end())
+            Refuse("no member " + key);
+        return values[static_cast<std::size_t>(found - keys.begin())];
     }
 };
 
@@ -185,12 +186,11 @@ private:
                 return ++i_, v;
             do {
                 std::string key = String();
-                for (const auto& member : v.members) {
-                    if (member.first == key)
-                        Fail("the member " + key + " twice");
-                }
+                if (std::find(v.keys.begin(), v.keys.end(), key) != v.keys.end())
+                    Fail("the member " + key + " twice");
                 Expect(':');
-                v.members.emplace_back(std::move(key), Value());
+                v.keys.push_back(std::move(key));
+                v.values.push_back(Value());
                 Space();
             } while (Peek() == ',' && ++i_);
             Expect('}');
@@ -561,7 +561,9 @@ inline DescriptorFields JsonFields(const Json& object)
     if (object.kind != Json::Kind::Object)
         Refuse("a record that is not an object");
     DescriptorFields fields;
-    for (const auto& [key, value] : object.members) {
+    for (std::size_t i = 0; i < object.keys.size(); ++i) {
+        const std::string& key = object.keys[i];
+        const Json& value = object.values[i];
         if (value.kind == Json::Kind::Array) {
             std::string joined;
             for (const Json& item : value.items) {
@@ -584,7 +586,7 @@ inline Descriptor ReadJson(const std::string& text)
 {
     Descriptor d;
     const Json document = JsonReader(text).Document();
-    if (document.kind != Json::Kind::Object || document.members.size() != 5)
+    if (document.kind != Json::Kind::Object || document.keys.size() != 5)
         Refuse("a document that is not an object of info, common, pages, chars and kernings");
     d.info = JsonFields(document["info"]);
     d.common = JsonFields(document["common"]);
