@@ -195,6 +195,68 @@ TEST(Atlas, KerningPairsAreThoseOfTheFaceAmongTheGlyphsInEveryForm)
     EXPECT_EQ(ReadBytes(dir / "font.fnt").find("kerning"), std::string::npos);
 }
 
+TEST(Atlas, EachFormEscapesItsNamesAsItsReaderTakesThemAndStaysUtf8)
+{
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        std::string name;
+        std::string text, xml, json; // the face's value in each form
+        std::string back;            // read back from the text and JSON forms
+        std::string xmlBack;         // from XML, which cannot hold every control character
+    } const cases[] = {
+        {"IPAゴシック", "\"IPAゴシック\"", "\"IPAゴシック\"", "\"IPAゴシック\"", "IPAゴシック", "IPAゴシック"},
+        {"a\"b\\c", R"("a\"b\\c")", R"("a&quot;b\c")", R"("a\"b\\c")", "a\"b\\c", "a\"b\\c"},
+        {"<&>'", "\"<&>'\"", "\"&lt;&amp;&gt;'\"", "\"<&>'\"", "<&>'", "<&>'"},
+        {"nl\nx\ty\x01\x7F", R"("nl\x0Ax\x09y\x01\x7F")", "\"nl&#10;x&#9;y" + fffd + "\x7F\"", R"("nl\u000Ax\u0009y\u0001\u007F")",
+         "nl\nx\ty\x01\x7F", "nl\nx\ty" + fffd + "\x7F"},
+        // Each byte that begins no UTF-8 sequence, a cut one too, is U+FFFD in every form.
+        {"\xFF" "a\xE3\x81", "\"" + fffd + "a" + fffd + fffd + "\"", "\"" + fffd + "a" + fffd + fffd + "\"",
+         "\"" + fffd + "a" + fffd + fffd + "\"", fffd + "a" + fffd + fffd, fffd + "a" + fffd + fffd},
+    };
+    for (const Case& c : cases) {
+        engine::BmFont font;
+        font.info.face = c.name;
+        font.pages = {c.name + "_0.png"};
+        font.chars = {engine::BmFontChar{65, 1, 2, 3, 4, -5, -6, 7, 0}};
+        struct Form {
+            engine::BmFontForm form;
+            std::string field, back;
+            Descriptor (*read)(const std::string&);
+        } const forms[] = {
+            {engine::BmFontForm::Text, "face=" + c.text, c.back, ReadText},
+            {engine::BmFontForm::Xml, "face=" + c.xml, c.xmlBack, ReadXml},
+            {engine::BmFontForm::Json, "\"face\": " + c.json, c.back, ReadJson},
+        };
+        for (const Form& f : forms) {
+            const std::string text = engine::BmFontText(font, f.form);
+            EXPECT_NE(text.find(f.field), std::string::npos) << text;
+            const Descriptor d = f.read(text);
+            EXPECT_EQ(d.info.at("face"), f.back) << text;
+            ASSERT_EQ(d.pages.size(), 1u) << text;
+            EXPECT_EQ(d.pages[0], f.back + "_0.png") << text;
+            ASSERT_EQ(d.chars.size(), 1u) << text;
+            EXPECT_EQ(d.chars[0].at("yoffset"), -6) << text;
+        }
+    }
+}
+
+TEST(Atlas, AFontFileOfAnyNameGivesDescriptorsTheirReadersTake)
+{
+    // The descriptor names the face as -f gives it: here a file name of markup, a line
+    // break, a backslash and a byte that is not UTF-8.
+    TempDir dir;
+    const std::string font = dir / "q\"<&>\n\\\xFF.ttf";
+    fs::copy_file(INKCAST_TEST_DATA "/fonts/InkcastStrike.ttf", font);
+    const std::string face = dir / "q\"<&>\n\\\xEF\xBF\xBD.ttf";
+    for (const char* form : {"txt", "xml", "json"}) {
+        const ExportResult r = Export("-q --chars A -o " + Q(dir.Path().string()) + " -f " + Q(font) + " --atlas font --atlas-format " + form);
+        ASSERT_EQ(r.status, 0) << form << r.err;
+        const Descriptor d = ReadDescriptor(dir / DescriptorName(form), form);
+        EXPECT_EQ(d.info.at("face"), face) << form;
+        EXPECT_EQ(d.chars.size(), 1u) << form;
+    }
+}
+
 TEST(Atlas, AGlyphLargerThanAPageEndsTheExportNamingItAndTheSizeItNeeds)
 {
     TempDir dir;

@@ -23,6 +23,7 @@ TEST(CharSpec, SpecsNameCodePointsRangesAndCharacters)
         {"表,€,-", "表\n€\n-\n"},            // € has no CP932 form: left out when read
         {"U+002C,U+002D", ",\n-\n"},
         {"u+1F600", "😀\n"},
+        {"0x09-0x0B", "\t\n\v\n"},          // the line break is no line's character
         {"A,,B", std::nullopt, "\"A,,B\" has an empty item; a comma is written U+002C"},
         {"AB", std::nullopt, "\"AB\" is not a character: write one character, U+3042 or 0x3042"},
         {"A-BC", std::nullopt, "\"A-BC\" is not a range: write U+3041-U+3093, 0x20-0x7E or A-Z (a hyphen itself is U+002D)"},

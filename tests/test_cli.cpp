@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <functional>
@@ -12,6 +13,8 @@
 #include <set>
 #include <sstream>
 #include <sys/ioctl.h>
+#include <tuple>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -59,6 +62,35 @@ std::string OnTerminal(const std::string& command, int columns)
     reader.join();
     ::close(terminal);
     return text;
+}
+
+/// A font collection of `fonts`, each the bytes of a whole .ttf: the collection's header
+/// (its tag, version 1.0, the count and where each font begins), then each font, its
+/// tables' offsets moved by where it begins.
+std::string Collection(const std::vector<std::string>& fonts)
+{
+    const auto get = [](const std::string& b, std::size_t at, int bytes) {
+        std::uint32_t v = 0;
+        for (int k = 0; k < bytes; ++k)
+            v = v << 8 | static_cast<unsigned char>(b[at + static_cast<std::size_t>(k)]);
+        return v;
+    };
+    const auto put32 = [](std::string& b, std::size_t at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            b[at + static_cast<std::size_t>(k)] = static_cast<char>(v >> (24 - 8 * k));
+    };
+    std::string out = std::string("ttcf\0\1\0\0", 8) + std::string(4 + 4 * fonts.size(), '\0');
+    put32(out, 8, static_cast<std::uint32_t>(fonts.size()));
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        out.resize((out.size() + 3) / 4 * 4, '\0');
+        const auto start = static_cast<std::uint32_t>(out.size());
+        put32(out, 12 + 4 * i, start);
+        std::string font = fonts[i];
+        for (std::uint32_t t = 0; t < get(font, 4, 2); ++t)
+            put32(font, 12 + 16 * t + 8, get(font, 12 + 16 * t + 8, 4) + start);
+        out += font;
+    }
+    return out;
 }
 
 } // namespace
@@ -182,6 +214,11 @@ TEST(Export, BadInputEndsWithStatusTwoAndAMessageNamingIt)
         {"-f " + Q(dir / "list.txt") + " " + list, "cannot use the font file \"" + dir / "list.txt" + "\": it is not a font file that can be read"},
         {"--fallback 'No Such Face' " + list, "--fallback: no installed face is named \"No Such Face\""},
         {"--surface 0x10 " + list, "the surface is auto or WxH"},
+        {"--face-index -1 " + list, "--face-index: Value -1 not in range 0 to 65535\n"},
+        {"--pixels ' 5' " + list, "--pixels: \" 5\" is not a whole number in decimal digits\n"},
+        {"--pixels 0x10 " + list, "--pixels: \"0x10\" is not a whole number in decimal digits\n"},
+        {"-j +2 " + list, "--jobs: \"+2\" is not a whole number in decimal digits\n"},
+        {"--pixels 12abc " + list, "--pixels: \"12abc\" is not a whole number in decimal digits\n"},
         {"-f " + Q("No Such Face") + " " + list, "No Such Face"},
         {"--encoding utf-16 " + list, "byte-order mark"},
         {"--encoding klingon " + list, "unknown encoding"},
@@ -198,6 +235,9 @@ TEST(Export, BadInputEndsWithStatusTwoAndAMessageNamingIt)
         {"--padding 2 " + list, "--padding: it describes the atlas, which needs --atlas NAME"},
         {"--kerning " + list, "--kerning: it describes the atlas, which needs --atlas NAME"},
         {"--atlas a/b " + list, "\"a/b\" cannot name the atlas's files in the output folder"},
+        {"--atlas 'a\\b' " + list, "\"a\\b\" cannot name the atlas's files in the output folder"},
+        {"--atlas " + Q("nl\nx") + " " + list, "\"nl\\x0Ax\" cannot name the atlas's files in the output folder"},
+        {"--atlas " + Q("\xFF") + " " + list, "\"\\xFF\" cannot name the atlas's files in the output folder: give a UTF-8 name"},
         {"--atlas x --page-size 10x " + list, "\"10x\" is not WxH, each side 1 to 8192 pixels"},
         {"--atlas x --page-size 9000x64 " + list, "\"9000x64\" is not WxH"},
         {"--atlas x --atlas-format yaml " + list, "yaml not in {txt,xml,json}"},
@@ -384,6 +424,32 @@ TEST(Export, AFontFileIsAFaceOfItsOwnForTheRun)
     EXPECT_TRUE(fs::exists(strike / "AA.bmp"));
 }
 
+TEST(Export, AFaceIndexIsOneOfTheFacesOfItsCollectionAndNumbersAreDecimal)
+{
+    TempDir dir;
+    const std::string strike = ReadBytes(INKCAST_TEST_DATA "/fonts/InkcastStrike.ttf");
+    WriteBytes(dir / "two.ttc", Collection({strike, strike}));
+    const std::string common = "-q --chars A -f " + Q(dir / "two.ttc") + " -o " + Q(dir / "out");
+    const Result second = Export(common + " --face-index 1");
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_TRUE(fs::exists(dir / "out/AA.bmp"));
+    for (const char* index : {"2", "99"}) {
+        const Result beyond = Export(common + " --face-index " + index);
+        EXPECT_EQ(beyond.status, 2) << index;
+        EXPECT_EQ(beyond.err, "inkcast-export: cannot use the font file \"" + dir / "two.ttc" + "\": the file holds 2 faces, numbered from 0.\n")
+            << index;
+    }
+    const Result single = Export("-q --chars A -o " + Q(dir / "out") + " --face-index 1 -f " + Q(INKCAST_TEST_DATA "/fonts/InkcastStrike.ttf"));
+    EXPECT_NE(single.err.find(": the file holds 1 face, numbered from 0."), std::string::npos) << single.err;
+
+    // Leading zeros are decimal, not octal: 010 is ten pixels.
+    const Result ten = Export("-n --chars A --manifest - --pixels 10 -o " + Q(dir / "out"));
+    const Result zeros = Export("-n --chars A --manifest - --pixels 010 -o " + Q(dir / "out"));
+    EXPECT_EQ(zeros.status, 0) << zeros.err;
+    EXPECT_EQ(zeros.out, ten.out);
+    EXPECT_NE(zeros.out, Export("-n --chars A --manifest - --pixels 8 -o " + Q(dir / "out")).out);
+}
+
 TEST(Export, NamesAfterTheCodePointAreAscii)
 {
     TempDir out;
@@ -475,6 +541,25 @@ TEST(Export, TheManifestHasARowForEveryCharacterWithWhatBecameOfIt)
     EXPECT_EQ(kana[1].rfind(",あ,U+3042,82A0,", 0), 0u) << kana[1];
     EXPECT_TRUE(kana[1].ends_with(",yes,lacking from the face,DejaVu Sans")) << kana[1];
     EXPECT_NE(skipped.err.find("no file for: あ U+3042 (lacking from the face)\n"), std::string::npos) << skipped.err;
+}
+
+TEST(Export, ACharacterTheCodePageDoesNotMapIsShownByItsBytes)
+{
+    // In every-character mode the lead byte 0xE9 takes the line break as its second
+    // byte; code page 932 maps neither that pair nor 0x85 0x40.
+    TempDir dir;
+    WriteBytes(dir / "list.txt", "\xE9\n\x85\x40");
+    const Result r = Export("-a --manifest - " + Q(dir / "list.txt"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto rows = ManifestRows(r.out);
+    ASSERT_EQ(rows.size(), 2u) << r.out;
+    for (const auto& [row, shown, bytes] : {std::tuple{rows[0], "0xE9 0x0A", "E90A"}, std::tuple{rows[1], "0x85 0x40", "8540"}}) {
+        EXPECT_EQ(row[1], shown);
+        EXPECT_EQ(row[2], "") << shown << ": no code point";
+        EXPECT_EQ(row[3], bytes);
+    }
+    EXPECT_NE(r.err.find("no file for: 0xE9 0x0A (" + rows[0][11] + "), 0x85 0x40 ("), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("U+0000"), std::string::npos) << r.err;
 }
 
 TEST(Export, PlainerMessagesAndWhatADryRunWrites)

@@ -122,7 +122,9 @@ std::optional<std::string> CharsOfSpec(const std::string& spec, std::string& err
             return std::nullopt;
         }
         for (char32_t cp = first; cp <= last; ++cp) {
-            if (IsValidCodePoint(cp))
+            // A line break would make an empty line, not a character; the list's reading
+            // passes blank lines over anyway.
+            if (IsValidCodePoint(cp) && cp != U'\n')
                 out += Utf8Of(cp) + "\n";
         }
         if (comma == spec.size())

@@ -12,8 +12,9 @@ namespace cli {
 /// The characters of a --chars spec, one a line in UTF-8: comma-separated items, each a
 /// code point (U+3042, 0x3042), a range of code points (U+3041-U+3093, 0x20-0x7E), a
 /// range of two characters (A-Z, ぁ-ん), or a literal character; a comma or a hyphen is
-/// written as U+002C or U+002D. A reversed range counts from its lower end. Nothing, with
-/// `error` set, for a spec that is not one of these.
+/// written as U+002C or U+002D. A reversed range counts from its lower end; the line
+/// break U+000A, which cannot be a line's character, is left out. Nothing, with `error`
+/// set, for a spec that is not one of these.
 std::optional<std::string> CharsOfSpec(const std::string& spec, std::string& error);
 
 /// The characters of a named set, one a line in UTF-8, computed from the ANSI code page:

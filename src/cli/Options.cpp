@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "CodePage.h"
+#include "ListText.h"
 #include "Version.h"
 
 #include <CLI/CLI.hpp>
@@ -53,6 +55,28 @@ T ValueOf(const std::string& text, const Words<T> (&words)[N])
     return words[0].second;
 }
 
+/// Reads a number option's text as decimal digits, a minus before them for a negative
+/// number: C's reading, which the option parser uses, would also take blanks before them,
+/// a plus, hexadecimal ("0x10") and octal ("010" as 8). Leading zeros are dropped, so
+/// that "010" is ten.
+CLI::Validator Decimal()
+{
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const std::size_t sign = text.starts_with('-') ? 1 : 0;
+            const std::string digits = text.substr(sign);
+            if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+                return "\"" + text + "\" is not a whole number in decimal digits";
+            text = text.substr(0, sign) + digits.substr(std::min(digits.find_first_not_of('0'), digits.size() - 1));
+            return std::string();
+        },
+        "");
+}
+
+/// The faces of a font collection are numbered 0 to 65535 (a font file's face index
+/// holds the named instance of a variable face above them).
+constexpr int kMaxFaceIndex = 65535;
+
 /// The largest side of an atlas page, and of the drawing surface.
 constexpr int kMaxPageSide = 8192;
 constexpr int kMaxSurfaceSide = 20000;
@@ -67,10 +91,26 @@ void CheckAtlasOptions(const Config& c, const CLI::App& app)
         }
         return;
     }
-    if (c.atlas == "." || c.atlas == ".." || c.atlas.find_first_of("/\"") != std::string::npos)
-        throw CLI::ValidationError("--atlas", "\"" + c.atlas
-                                                  + "\" cannot name the atlas's files in the output folder: give a name "
-                                                    "without \"/\" or a quote");
+    // The descriptor names the pages in UTF-8, in quotes, a line each.
+    const std::string_view name = c.atlas;
+    bool plain = name != "." && name != ".." && name.find_first_of("/\\\"") == std::string_view::npos;
+    std::string shown;
+    for (std::size_t i = 0; i < name.size();) {
+        const auto b = static_cast<unsigned char>(name[i]);
+        const int length = Utf8Sequence(name.substr(i));
+        if (length <= 0 || b < 0x20 || b == 0x7F) {
+            plain = false;
+            shown += "\\x" + engine::HexBytes(name.substr(i, 1));
+            ++i;
+        } else {
+            shown += name.substr(i, static_cast<std::size_t>(length));
+            i += static_cast<std::size_t>(length);
+        }
+    }
+    if (!plain)
+        throw CLI::ValidationError("--atlas", "\"" + shown
+                                                  + "\" cannot name the atlas's files in the output folder: give a UTF-8 "
+                                                    "name without \"/\", \"\\\", a quote or a control character");
 }
 
 /// Refuses the options that ask for what the formats do not make, or cannot make.
@@ -176,7 +216,9 @@ ParseResult ParseCommandLine(int argc, char** argv)
                    "face name, or a .ttf, .otf or .ttc font file, used for this run alone;\n"
                    "\"@\" in front for the vertical form")
         ->capture_default_str();
-    app.add_option("--face-index", c.faceIndex, "the face of a font collection (.ttc) file, from 0")->check(CLI::NonNegativeNumber);
+    app.add_option("--face-index", c.faceIndex, "the face of a font collection (.ttc) file, from 0")
+        ->transform(Decimal())
+        ->check(CLI::Range(0, kMaxFaceIndex));
     app.add_option("--fallback", c.fallbacks,
                    "a face (or font file) that draws what the face lacks, at the same size on its\n"
                    "baseline; given more than once, the first that has the character draws it")
@@ -191,6 +233,7 @@ ParseResult ParseCommandLine(int argc, char** argv)
                          "POINTS"))
                      ->capture_default_str();
     app.add_option("--pixels", c.pixels, "character height in pixels, in place of --size")
+        ->transform(Decimal())
         ->check(CLI::Range(1, 2000))
         ->excludes(size);
     app.add_flag("--bold", c.bold, "bold style");
@@ -231,8 +274,10 @@ ParseResult ParseCommandLine(int argc, char** argv)
                    "1 (white and black); png 24 (opaque RGB), 8 (black, the ink as alpha over\n"
                    "transparent; the default) or 1 (grey), and so the atlas's pages; c 8 (the ink, 0 to 255)\n"
                    "or 1 (the default)")
+        ->transform(Decimal())
         ->check(CLI::IsMember({1, 8, 24}));
     app.add_option("--threshold", c.threshold, "1-bit pixels are ink where their grey (0 black to 255 white) is below this")
+        ->transform(Decimal())
         ->check(CLI::Range(0, 255))
         ->capture_default_str();
     app.add_option("--crop", cropText,
@@ -244,6 +289,7 @@ ParseResult ParseCommandLine(int argc, char** argv)
     app.add_option("--cell-width", c.cellWidth,
                    "the columns of --crop cell (default: the widest advance of the exported\n"
                    "glyphs, which reads LIST twice, so it must be a file)")
+        ->transform(Decimal())
         ->check(CLI::Range(1, 2000));
     app.add_option("--names", namesText,
                    "how files are named: char (after the character: あ.bmp, AA.bmp) or codepoint\n"
@@ -274,9 +320,11 @@ ParseResult ParseCommandLine(int argc, char** argv)
     app.add_option("--page-size", pageSizeText, "the atlas's pages, width x height, each 1 to 8192")
         ->option_text("WxH=512x512");
     app.add_option("--padding", c.padding, "background pixels around each glyph on the atlas (its offsets move with them)")
+        ->transform(Decimal())
         ->check(CLI::Range(0, 1000))
         ->capture_default_str();
     app.add_option("--spacing", c.spacing, "pixels between two glyphs on the atlas")
+        ->transform(Decimal())
         ->check(CLI::Range(0, 1000))
         ->capture_default_str();
     app.add_flag("--kerning", c.kerning, "add to the atlas's descriptor the kerning pairs that the face has among the glyphs");
@@ -292,6 +340,7 @@ ParseResult ParseCommandLine(int argc, char** argv)
     app.add_option("-j,--jobs", c.jobs,
                    "workers that draw at the same time (default: one a core this process may use);\n"
                    "the files, the manifest and the messages are those of -j 1, in list order")
+        ->transform(Decimal())
         ->check(CLI::Range(1, 256));
     app.add_flag("--list-fonts", c.listFonts, "print the faces that can be used, one a line, and exit");
     app.add_flag("-q,--quiet", c.quiet, "no progress and no summary");

@@ -20,6 +20,21 @@ std::string CodePointText(const std::string& utf8)
     return CodePointName(engine::FirstCodePoint(utf8));
 }
 
+/// A Character as the messages and the manifest show it: in UTF-8 with its code point,
+/// or, when the code page maps its bytes to no character, by its bytes ("0xE9 0x0A")
+/// with no code point.
+struct ShownCharacter {
+    std::string text;
+    std::string codePoint;
+};
+
+ShownCharacter Shown(const std::string& c)
+{
+    if (const std::optional<std::string> utf8 = AnsiToUtf8(c))
+        return {*utf8, CodePointText(*utf8)};
+    return {"0x" + engine::HexBytes(c, " 0x"), std::string()};
+}
+
 } // namespace
 
 void Say(std::ostream& stream, const std::string& text)
@@ -40,7 +55,7 @@ RunReport::RunReport(const Config& config, ProgressMeter& meter, std::ostream& o
 {
 }
 
-void RunReport::Tally(const engine::OutputResult& result, const std::string& c, const std::string& shown)
+void RunReport::Tally(const engine::OutputResult& result, const std::string& c, const std::string& shown, const std::string& codePoint)
 {
     const engine::OutcomePolicy policy = engine::PolicyOf(result.outcome);
     if (policy.tally == engine::Tally::Written)
@@ -48,7 +63,7 @@ void RunReport::Tally(const engine::OutputResult& result, const std::string& c, 
     else if (policy.tally == engine::Tally::Failed)
         ++counts_.failed;
     if (policy.file && config_.dryRun && !shown.empty())
-        Say(out_, result.path + '\t' + shown + '\t' + CodePointText(shown) + '\n');
+        Say(out_, result.path + '\t' + shown + '\t' + codePoint + '\n');
     if (policy.fault == engine::Fault::Memory) {
         meter_.Message("inkcast-export: not enough memory for "
                        + (result.path.empty() ? "the file of the character " + engine::HexBytes(c) + " (bytes in hex)" : "\"" + result.path + "\"")
@@ -68,22 +83,25 @@ bool RunReport::Record(const std::string& c, const engine::GlyphReport& report)
         ++counts_.missing;
     if (report.atSurfaceEdge && !config_.surface.automatic)
         ++counts_.atEdge;
-    const std::string shown = AnsiToUtf8(c).value_or("");
+    const ShownCharacter shown = Shown(c);
     const std::string word = engine::OutcomeWord(report.outcome, report.error, config_.dryRun);
     if (manifest_ != nullptr) {
         const TEXTMETRICA& m = report.metrics;
         const std::optional<engine::GlyphCrop>& box = report.crop;
         const bool metrics = report.outcome != engine::GlyphOutcome::NoMetrics;
         const auto number = [](bool known, int value) { return known ? std::to_string(value) : std::string(); };
-        manifest_->Row({policy.file ? report.path : std::string(), shown, CodePointText(shown), engine::HexBytes(c),
+        manifest_->Row({policy.file ? report.path : std::string(), shown.text, shown.codePoint, engine::HexBytes(c),
                         number(box.has_value(), box ? box->left : 0), number(box.has_value(), box ? box->width : 0),
                         number(box.has_value(), box ? box->height : 0), number(metrics, m.tmAscent), number(metrics, m.tmDescent),
                         std::to_string(report.advance), report.missing ? "yes" : "no", word,
                         report.drawnBy > 0 ? config_.fallbacks[static_cast<std::size_t>(report.drawnBy - 1)] : config_.face});
     }
     if (!policy.file && withoutFile_.size() < 6) {
-        const bool printable = std::none_of(shown.begin(), shown.end(), [](unsigned char ch) { return ch < 0x20; });
-        withoutFile_.push_back((printable ? shown + " " : std::string()) + CodePointText(shown) + " (" + word + ")");
+        // A control character is named by its code point alone.
+        const bool printable = std::none_of(shown.text.begin(), shown.text.end(), [](unsigned char ch) { return ch < 0x20; });
+        const std::string text = printable ? shown.text : std::string();
+        const std::string gap = text.empty() || shown.codePoint.empty() ? "" : " ";
+        withoutFile_.push_back(text + gap + shown.codePoint + " (" + word + ")");
     }
     if (!drawn) {
         ++counts_.noInk;
@@ -92,7 +110,7 @@ bool RunReport::Record(const std::string& c, const engine::GlyphReport& report)
     if (policy.tally == engine::Tally::Lacking)
         return true;
     for (const engine::OutputResult& result : report.results)
-        Tally(result, c, shown);
+        Tally(result, c, shown.text, shown.codePoint);
     const auto anyFile = [&report](engine::GlyphOutcome outcome) {
         return std::any_of(report.results.begin(), report.results.end(),
                            [outcome](const engine::OutputResult& r) { return r.outcome == outcome; });
@@ -114,7 +132,7 @@ bool RunReport::Record(const std::string& c, const engine::GlyphReport& report)
         tooLarge_ = true;
         const SIZE needs = engine::AtlasRectangle(*report.crop, config_.padding);
         const std::string size = std::to_string(needs.cx) + "x" + std::to_string(needs.cy);
-        meter_.Message("inkcast-export: the glyph of " + shown + " (" + CodePointText(shown) + ") needs " + size
+        meter_.Message("inkcast-export: the glyph of " + shown.text + " (" + shown.codePoint + ") needs " + size
                        + " pixels on the atlas with its padding, more than a page of " + std::to_string(config_.pageSize.width) + "x"
                        + std::to_string(config_.pageSize.height) + ": give a --page-size of at least " + size + "\n");
         return false;
@@ -125,7 +143,7 @@ bool RunReport::Record(const std::string& c, const engine::GlyphReport& report)
 void RunReport::Finished(const std::vector<engine::OutputResult>& results)
 {
     for (const engine::OutputResult& result : results)
-        Tally(result, "", "");
+        Tally(result, "", "", "");
 }
 
 std::string RunReport::Summary(const PixelSize& surface, bool folderMade) const

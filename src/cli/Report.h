@@ -58,8 +58,8 @@ public:
 private:
     /// Counts one file's result of the Character `c` (ANSI bytes; empty for a file of
     /// every glyph) and names the file when it could not be written; in a dry run, prints
-    /// the file with its Character (`shown`, UTF-8).
-    void Tally(const engine::OutputResult& result, const std::string& c, const std::string& shown);
+    /// the file with its Character as it is shown (`shown`, UTF-8) and its `codePoint`.
+    void Tally(const engine::OutputResult& result, const std::string& c, const std::string& shown, const std::string& codePoint);
 
     const Config& config_;
     ProgressMeter& meter_;

@@ -35,40 +35,6 @@ std::string Lower(std::string s)
     return s;
 }
 
-/// The length of the UTF-8 sequence at the start of `bytes`: its length when it is a
-/// whole, valid one; 0 when it is not valid; -1 when it is valid as far as it goes but
-/// `bytes` ends inside it.
-int Utf8Sequence(std::string_view bytes)
-{
-    const auto b = static_cast<unsigned char>(bytes[0]);
-    if (b < 0x80)
-        return 1;
-    int length = 0;
-    unsigned char low = 0x80;  // the second byte's range, narrowed where a lead byte
-    unsigned char high = 0xBF; // would otherwise allow overlong forms or surrogates
-    if (b >= 0xC2 && b <= 0xDF) {
-        length = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3;
-        low = b == 0xE0 ? 0xA0 : 0x80;
-        high = b == 0xED ? 0x9F : 0xBF;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4;
-        low = b == 0xF0 ? 0x90 : 0x80;
-        high = b == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    for (int i = 1; i < length; ++i) {
-        if (static_cast<std::size_t>(i) >= bytes.size())
-            return -1;
-        const auto c = static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
-        if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF))
-            return 0;
-    }
-    return length;
-}
-
 /// How many bytes from the start of `bytes` are whole, valid UTF-8 sequences. `invalid`
 /// tells whether an invalid sequence stops them, else they stop at the end or inside a
 /// sequence that the bytes after them may complete.
@@ -201,6 +167,7 @@ struct ListDecoder::Impl {
     bool readError = false;
     /// Whether the start of the list (its byte-order mark) has been looked at.
     bool started = false;
+    std::int64_t rawPosition = 0;
     /// ANSI bytes decoded and not read yet.
     std::string out;
     std::size_t outAt = 0;
@@ -220,6 +187,7 @@ struct ListDecoder::Impl {
             rawEnd = true;
             readError = got < 0;
         }
+        rawPosition += std::max<std::ptrdiff_t>(got, 0);
     }
 
     void Fail(std::string reason, bool atPlace = true)
@@ -389,6 +357,7 @@ std::ptrdiff_t ListDecoder::Read(unsigned char* out, std::size_t size)
             d.rawEnd = true;
             d.readError = got < 0;
         }
+        d.rawPosition += std::max<std::ptrdiff_t>(got, 0);
         return got;
     }
     while (d.outAt == d.out.size()) {
@@ -410,6 +379,8 @@ const std::optional<ListError>& ListDecoder::Error() const { return impl_->error
 bool ListDecoder::HasDropped() const { return !impl_->dropped.empty(); }
 
 std::vector<DroppedCharacter> ListDecoder::TakeDropped() { return std::exchange(impl_->dropped, {}); }
+
+std::int64_t ListDecoder::RawPosition() const { return impl_->rawPosition; }
 
 namespace {
 

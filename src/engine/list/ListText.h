@@ -109,6 +109,9 @@ public:
     /// The characters left out since the last call, in the order met.
     std::vector<DroppedCharacter> TakeDropped();
 
+    /// How many raw bytes have been taken from the source.
+    std::int64_t RawPosition() const;
+
 private:
     struct Impl;
     explicit ListDecoder(std::unique_ptr<Impl> impl);

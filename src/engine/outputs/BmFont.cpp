@@ -1,11 +1,17 @@
 #include "BmFont.h"
 
+#include "CodePage.h"
+
 #include <cstdio>
+#include <string_view>
 #include <variant>
 
 namespace engine {
 
 namespace {
+
+/// U+FFFD, the replacement character, in UTF-8.
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 /// A field's value: a number, a text, or numbers written together ("1,1" in text and
 /// XML, [1, 1] in JSON).
@@ -68,38 +74,87 @@ std::string Joined(const std::vector<int>& numbers, const char* separator)
     return out;
 }
 
-std::string XmlEscaped(const std::string& text)
+/// `text` with each byte that begins no valid UTF-8 sequence replaced by U+FFFD, so that
+/// every form is UTF-8 whatever bytes a name holds (a font file's name need not be UTF-8).
+std::string WellFormed(const std::string& text)
 {
     std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+    for (std::size_t i = 0; i < text.size();) {
+        const int length = Utf8Sequence(std::string_view(text).substr(i));
+        if (length > 0) {
+            out.append(text, i, static_cast<std::size_t>(length));
+            i += static_cast<std::size_t>(length);
+        } else {
+            out += kReplacement;
+            ++i;
         }
     }
     return out;
 }
 
-std::string JsonString(const std::string& text)
+/// How a quoted string writes a control character (which would end or split a line).
+enum class ControlEscape {
+    Hex,     ///< \xHH: the text form has no escapes of its own
+    Unicode, ///< \u00HH, as JSON has it
+};
+
+/// `text` in double quotes, a quote and a backslash each after a backslash, a control
+/// character escaped as `escape` says.
+std::string Quoted(const std::string& text, ControlEscape escape)
 {
     std::string out = "\"";
-    for (const char c : text) {
+    for (const char c : WellFormed(text)) {
         const auto u = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
-        } else if (u < 0x20) {
+        } else if (u < 0x20 || u == 0x7F) {
             char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04X", u);
+            if (escape == ControlEscape::Hex)
+                std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
+            else
+                std::snprintf(escaped, sizeof escaped, "\\u%04X", u);
             out += escaped;
         } else {
             out += c;
         }
     }
     return out + "\"";
+}
+
+std::string JsonString(const std::string& text)
+{
+    return Quoted(text, ControlEscape::Unicode);
+}
+
+/// An attribute's value in XML 1.0: the markup characters as entities, a tab or line
+/// break as a character reference (which a reader keeps, where it would turn the
+/// character itself into a space), and the characters that XML 1.0 cannot hold at all
+/// (the other control characters, U+FFFE and U+FFFF) as U+FFFD.
+std::string XmlEscaped(const std::string& text)
+{
+    const std::string utf8 = WellFormed(text);
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto length = static_cast<std::size_t>(Utf8Sequence(std::string_view(utf8).substr(i)));
+        const std::string_view c = std::string_view(utf8).substr(i, length);
+        i += length;
+        if (c == "&")
+            out += "&amp;";
+        else if (c == "<")
+            out += "&lt;";
+        else if (c == ">")
+            out += "&gt;";
+        else if (c == "\"")
+            out += "&quot;";
+        else if (c == "\t" || c == "\n" || c == "\r")
+            out += "&#" + std::to_string(static_cast<int>(c[0])) + ";";
+        else if ((length == 1 && static_cast<unsigned char>(c[0]) < 0x20) || c == "\xEF\xBF\xBE" || c == "\xEF\xBF\xBF")
+            out += kReplacement;
+        else
+            out += c;
+    }
+    return out;
 }
 
 /// "tag key=value key=\"text\" key=1,1"
@@ -111,7 +166,7 @@ std::string TextLine(const char* tag, const Record& record)
         if (const auto* n = std::get_if<long long>(&f.value))
             line += std::to_string(*n);
         else if (const auto* s = std::get_if<std::string>(&f.value))
-            line += "\"" + *s + "\"";
+            line += Quoted(*s, ControlEscape::Hex);
         else
             line += Joined(std::get<std::vector<int>>(f.value), ",");
     }

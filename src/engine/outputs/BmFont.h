@@ -81,6 +81,13 @@ struct BmFont {
 
 /// BmFontText: the descriptor `font` in `form`. Every glyph's channel is 15 (all four),
 /// its characters are Unicode (unicode=1, no charset), unstretched and drawn once (aa=1).
+///
+/// Each form is UTF-8 whatever bytes the face and page names hold: a byte that begins no
+/// valid UTF-8 sequence becomes U+FFFD. Each string is written as its form reads it back:
+/// the text form quotes it with a backslash before a quote or a backslash and a control
+/// character as \xHH; XML escapes & < > " as entities and a tab or line break as a
+/// character reference, and writes U+FFFD for what XML 1.0 cannot hold (the other control
+/// characters, U+FFFE, U+FFFF); JSON escapes as JSON does, a control character as \u00HH.
 std::string BmFontText(const BmFont& font, BmFontForm form);
 
 } // namespace engine

@@ -209,6 +209,37 @@ std::vector<char32_t> CodePoints(std::string_view utf8)
     return out;
 }
 
+int Utf8Sequence(std::string_view bytes)
+{
+    const auto b = static_cast<unsigned char>(bytes[0]);
+    if (b < 0x80)
+        return 1;
+    int length = 0;
+    unsigned char low = 0x80;  // the second byte's range, narrowed where a lead byte
+    unsigned char high = 0xBF; // would otherwise allow overlong forms or surrogates
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        low = b == 0xE0 ? 0xA0 : 0x80;
+        high = b == 0xED ? 0x9F : 0xBF;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        low = b == 0xF0 ? 0x90 : 0x80;
+        high = b == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    for (int i = 1; i < length; ++i) {
+        if (static_cast<std::size_t>(i) >= bytes.size())
+            return -1;
+        const auto c = static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
+        if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF))
+            return 0;
+    }
+    return length;
+}
+
 std::string Utf8Of(char32_t cp)
 {
     std::string out;

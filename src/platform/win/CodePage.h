@@ -40,6 +40,12 @@ std::optional<std::string> Utf8ToAnsi(std::string_view utf8);
 /// The code points of well-formed UTF-8 text (as iconv makes it).
 std::vector<char32_t> CodePoints(std::string_view utf8);
 
+/// The length of the UTF-8 sequence at the start of `bytes` (not empty), taken strictly
+/// (no overlong form, surrogate or code point beyond U+10FFFF): its length when it is a
+/// whole, valid one; 0 when it is not valid; -1 when it is valid as far as it goes but
+/// `bytes` ends inside it.
+int Utf8Sequence(std::string_view bytes);
+
 /// The UTF-8 form of a code point.
 std::string Utf8Of(char32_t codePoint);
 

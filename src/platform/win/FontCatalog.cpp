@@ -456,7 +456,14 @@ std::optional<std::string> AddPrivateFontFile(const std::string& path, int index
     int count = 0;
     PatternPtr face(FcFreeTypeQuery(Fc(path), static_cast<unsigned>(index), nullptr, &count), FcPatternDestroy);
     if (!face) {
-        error = count > 0 ? "the file holds " + std::to_string(count) + " faces, numbered from 0" : "it is not a font file that can be read";
+        // A face that is not there tells no count: the first face tells how many there are.
+        if (index != 0) {
+            if (FcPattern* first = FcFreeTypeQuery(Fc(path), 0, nullptr, &count))
+                FcPatternDestroy(first);
+        }
+        error = count > 0 && index >= count
+            ? "the file holds " + std::to_string(count) + (count == 1 ? " face" : " faces") + ", numbered from 0"
+            : "it is not a font file that can be read";
         return std::nullopt;
     }
     const std::string family = FirstFamily(face.get());
