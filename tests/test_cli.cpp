@@ -450,6 +450,35 @@ TEST(Export, AFaceIndexIsOneOfTheFacesOfItsCollectionAndNumbersAreDecimal)
     EXPECT_NE(zeros.out, Export("-n --chars A --manifest - --pixels 8 -o " + Q(dir / "out")).out);
 }
 
+TEST(Export, AFaceNameDrawsAFontOfItsOwnLegacyFamily)
+{
+    // The condensed and light DejaVu fonts share the typographic family of the others.
+    struct Case {
+        std::string name;
+        std::string style;
+        std::string file;
+        std::string sibling; // of the same typographic family, not of the name's face
+    };
+    const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
+    const Case cases[] = {
+        {"DejaVu Serif", "", "DejaVuSerif.ttf", "DejaVuSerifCondensed.ttf"},
+        {"DejaVu Serif Condensed", "--bold", "DejaVuSerifCondensed-Bold.ttf", "DejaVuSerif-Bold.ttf"},
+        {"DejaVu Sans Light", "", "DejaVuSans-ExtraLight.ttf", "DejaVuSans.ttf"},
+    };
+    for (const Case& c : cases) {
+        const auto draw = [&](const std::string& font) {
+            TempDir out;
+            const Result r = Export("-q " + c.style + " -f " + Q(font) + " --pixels 24 --chars 'A,g' -o " + Q(out.Path().string()));
+            EXPECT_EQ(r.status, 0) << font << ": " << r.err;
+            return FilesIn(out.Path());
+        };
+        const auto byName = draw(c.name);
+        EXPECT_EQ(byName.size(), 2u) << c.name;
+        EXPECT_TRUE(byName == draw(dejavu + c.file)) << c.name << " " << c.style;
+        EXPECT_FALSE(byName == draw(dejavu + c.sibling)) << c.name << " " << c.style;
+    }
+}
+
 TEST(Export, NamesAfterTheCodePointAreAscii)
 {
     TempDir out;

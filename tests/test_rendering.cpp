@@ -414,6 +414,70 @@ TEST(FontCatalog, AFaceNameIsResolvedAnewOnceAPrivateFontIsAdded)
     EXPECT_EQ(fs::path(file->path).filename(), "InkcastStrike.ttf");
 }
 
+TEST(FontCatalog, AFaceIsALegacyFamilyAndItsFontIsChosenByWeightAndItalicAlone)
+{
+    // Families with members of other widths or weights: DejaVu's Condensed and Light
+    // files carry the typographic family (name ID 16) of the others, and a legacy family
+    // (name ID 1) of their own; so does the tests' own condensed font, which is bold.
+    for (const char* file : {"InkcastWidth.ttf", "InkcastWidthCondensedBold.ttf"}) {
+        std::string error;
+        ASSERT_TRUE(AddPrivateFontFile(std::string(INKCAST_TEST_DATA) + "/fonts/" + file, 0, error)) << error;
+    }
+    std::string error;
+    EXPECT_EQ(AddPrivateFontFile(std::string(INKCAST_TEST_DATA) + "/fonts/InkcastWidthCondensedBold.ttf", 0, error),
+              "Inkcast Width Test Condensed");
+
+    struct Case {
+        const char* name;
+        int weight;
+        bool italic;
+        const char* logFontName; // UTF-8
+        const char* file;        // the font file, links followed
+    };
+    const Case cases[] = {
+        {"DejaVu Serif", FW_NORMAL, false, "DejaVu Serif", "DejaVuSerif.ttf"},
+        {"DejaVu Serif", FW_BOLD, false, "DejaVu Serif", "DejaVuSerif-Bold.ttf"},
+        {"DejaVu Serif", FW_NORMAL, true, "DejaVu Serif", "DejaVuSerif-Italic.ttf"},
+        {"DejaVu Serif", 900, true, "DejaVu Serif", "DejaVuSerif-BoldItalic.ttf"},
+        {"dejavu serif condensed", FW_NORMAL, false, "DejaVu Serif Condensed", "DejaVuSerifCondensed.ttf"},
+        {"DejaVu Serif Condensed", FW_BOLD, false, "DejaVu Serif Condensed", "DejaVuSerifCondensed-Bold.ttf"},
+        {"DejaVu Serif Condensed", FW_BOLD, true, "DejaVu Serif Condensed", "DejaVuSerifCondensed-BoldItalic.ttf"},
+        {"DejaVu Sans", FW_NORMAL, false, "DejaVu Sans", "DejaVuSans.ttf"},
+        {"DejaVu Sans", 200, false, "DejaVu Sans", "DejaVuSans.ttf"},
+        {"DejaVu Sans", FW_BOLD, true, "DejaVu Sans", "DejaVuSans-BoldOblique.ttf"},
+        {"DejaVu Sans Condensed", FW_NORMAL, false, "DejaVu Sans Condensed", "DejaVuSansCondensed.ttf"},
+        {"DejaVu Sans Condensed", FW_NORMAL, true, "DejaVu Sans Condensed", "DejaVuSansCondensed-Oblique.ttf"},
+        {"DejaVu Sans Light", FW_NORMAL, false, "DejaVu Sans Light", "DejaVuSans-ExtraLight.ttf"},
+        {"DejaVu Sans Light", FW_BOLD, false, "DejaVu Sans Light", "DejaVuSans-ExtraLight.ttf"},
+        {"DejaVu Sans Mono", FW_NORMAL, false, "DejaVu Sans Mono", "DejaVuSansMono.ttf"},
+        {"DejaVu Sans Mono", 600, false, "DejaVu Sans Mono", "DejaVuSansMono-Bold.ttf"},
+        {"DejaVu Sans Mono", 500, true, "DejaVu Sans Mono", "DejaVuSansMono-Oblique.ttf"},
+        {"IPAGothic", FW_NORMAL, false, "IPAゴシック", "ipag.ttf"},
+        {"IPAゴシック", FW_BOLD, true, "IPAゴシック", "ipag.ttf"},
+        {"ipapgothic", FW_NORMAL, false, "IPA Pゴシック", "ipagp.ttf"},
+        {"IPA明朝", FW_NORMAL, false, "IPA明朝", "ipam.ttf"},
+        {"IPAPMincho", FW_BOLD, false, "IPA P明朝", "ipamp.ttf"},
+        {"Inkcast Width Test", FW_NORMAL, false, "Inkcast Width Test", "InkcastWidth.ttf"},
+        {"Inkcast Width Test", FW_BOLD, false, "Inkcast Width Test", "InkcastWidth.ttf"},
+        {"Inkcast Width Test Condensed", FW_NORMAL, false, "Inkcast Width Test Condensed", "InkcastWidthCondensedBold.ttf"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::string> logFontName = LogFontFaceName(c.name);
+        ASSERT_TRUE(logFontName.has_value()) << c.name;
+        EXPECT_EQ(AnsiToUtf8(*logFontName), c.logFontName) << c.name;
+        const std::optional<std::string> face = AnsiToUtf8(*logFontName);
+        const std::optional<FaceFile> file = ResolveFaceFile(face.value_or(""), c.weight, c.italic, ANSI_CHARSET, 16);
+        ASSERT_TRUE(file.has_value()) << c.name;
+        EXPECT_EQ(fs::canonical(file->path).filename(), c.file) << c.name << " " << c.weight << (c.italic ? " italic" : "");
+    }
+
+    // The font dialog and --list-fonts list each legacy family once, under its own name.
+    const std::vector<std::string> listed = FontCatalog::Installed().ListedNames();
+    for (const char* name : {"DejaVu Serif", "DejaVu Serif Condensed", "DejaVu Sans", "DejaVu Sans Condensed", "DejaVu Sans Light",
+                             "DejaVu Sans Mono", "Inkcast Width Test", "Inkcast Width Test Condensed"})
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), name), 1) << name;
+}
+
 TEST(CreateFont, QualitiesThatAreNotSupportedAreRefused)
 {
     LOGFONTA lf{};

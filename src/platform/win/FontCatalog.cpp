@@ -5,12 +5,15 @@
 #include "Gdi.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <fontconfig/fontconfig.h>
 #include <hb-ot.h>
 #include <hb.h>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -84,16 +87,9 @@ FontSetPtr ListFonts(const std::string* family)
     if (family != nullptr)
         FcPatternAddString(pattern.get(), FC_FAMILY, Fc(*family));
     std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(
-        FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_LANG, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_STYLE, nullptr),
+        FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_LANG, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_VARIABLE, nullptr),
         FcObjectSetDestroy);
     return FontSetPtr(FcFontList(nullptr, pattern.get(), objects.get()), FcFontSetDestroy);
-}
-
-/// The first family name of a font; empty when it has none.
-std::string FirstFamily(FcPattern* font)
-{
-    FcChar8* family = nullptr;
-    return FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch ? String(family) : std::string();
 }
 
 /// Whether the font file's GSUB table has vertical alternates (vert or vrt2).
@@ -125,22 +121,141 @@ struct FamilyName {
     std::string language;
 };
 
+/// The family names of a font file's name table: the legacy ones (name ID 1 of the
+/// Windows platform), the only ones GDI knows a font by, and the ones that group fonts
+/// of several legacy families (typographic, ID 16, and WWS, ID 21).
+struct TableFamilies {
+    std::vector<std::string> legacy;
+    std::vector<std::string> grouping;
+};
+
+/// The family names in the name table of face `index` of `file`; none for a file that
+/// has no name table (a Type 1 font).
+TableFamilies FamiliesInNameTable(const std::string& file, unsigned index)
+{
+    TableFamilies families;
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(file.c_str());
+    if (blob == nullptr)
+        return families;
+    hb_face_t* face = hb_face_create(blob, index);
+    hb_blob_t* table = hb_face_reference_table(face, HB_TAG('n', 'a', 'm', 'e'));
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(table, &length);
+    const auto u16 = [&](unsigned at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(data[at]) << 8 | static_cast<unsigned char>(data[at + 1]));
+    };
+    // The header (format, count, offset of the strings), then records of 12 bytes:
+    // platform, encoding, language, name ID, length and offset of the string.
+    const unsigned count = length >= 6 ? u16(2) : 0;
+    const unsigned strings = length >= 6 ? u16(4) : 0;
+    for (unsigned i = 0; i < count && 6 + 12 * (i + 1) <= length; ++i) {
+        const unsigned record = 6 + 12 * i;
+        const unsigned platform = u16(record);
+        const unsigned encoding = u16(record + 2);
+        const unsigned nameId = u16(record + 6);
+        const unsigned size = u16(record + 8);
+        const unsigned offset = strings + u16(record + 10);
+        const bool windows = platform == 3 && (encoding == 0 || encoding == 1 || encoding == 10);
+        const bool legacy = windows && nameId == 1;
+        const bool grouping = (windows || platform == 0) && (nameId == 16 || nameId == 21);
+        if ((!legacy && !grouping) || offset + size > length)
+            continue;
+        const std::optional<std::string> text = ConvertToUtf8(std::string_view(data + offset, size), "UTF-16BE");
+        if (text && !text->empty())
+            (legacy ? families.legacy : families.grouping).push_back(*text);
+    }
+    hb_blob_destroy(table);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    return families;
+}
+
+std::optional<FaceFile> FileOf(FcPattern* font)
+{
+    FcChar8* path = nullptr;
+    int index = 0;
+    if (font == nullptr || FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch)
+        return std::nullopt;
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    return FaceFile{String(path), index};
+}
+
+/// The family names a font answers to, in fontconfig's order: those fontconfig lists for
+/// it, but for a grouping family of its name table that is not also a legacy one. So a
+/// font is known by its legacy family, and by any name the font configuration gives it.
+std::vector<FamilyName> NamesOf(FcPattern* font)
+{
+    std::vector<FamilyName> listed;
+    FcChar8* family = nullptr;
+    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+        FcChar8* lang = nullptr;
+        listed.push_back({String(family), FcPatternGetString(font, FC_FAMILYLANG, i, &lang) == FcResultMatch ? String(lang) : ""});
+    }
+    const std::optional<FaceFile> file = FileOf(font);
+    if (!file)
+        return listed;
+    // The face in the file: fontconfig numbers a variable font's named instances above
+    // the low 16 bits.
+    const TableFamilies table = FamiliesInNameTable(file->path, static_cast<unsigned>(file->index) & 0xFFFFu);
+    const auto among = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return SameName(n, name); });
+    };
+    std::vector<FamilyName> names;
+    for (const FamilyName& n : listed) {
+        if (among(table.legacy, n.name) || !among(table.grouping, n.name))
+            names.push_back(n);
+    }
+    return names.empty() ? listed : names;
+}
+
+/// The name a font's face is gathered under: the first it answers to; empty when it has none.
+std::string FaceKey(const std::vector<FamilyName>& names)
+{
+    return names.empty() ? std::string() : names.front().name;
+}
+
+/// Whether `font` comes from a file of this process's own (AddPrivateFontFile).
+bool IsPrivate(FcPattern* font)
+{
+    const std::optional<FaceFile> file = FileOf(font);
+    const FcFontSet* privateFonts = FcConfigGetFonts(nullptr, FcSetApplication);
+    for (int i = 0; file && privateFonts != nullptr && i < privateFonts->nfont; ++i) {
+        const std::optional<FaceFile> other = FileOf(privateFonts->fonts[i]);
+        if (other && other->path == file->path && other->index == file->index)
+            return true;
+    }
+    return false;
+}
+
+/// A number of a font's pattern, whole or not; `otherwise` when it has none.
+double NumberOf(FcPattern* font, const char* object, double otherwise)
+{
+    FcValue value;
+    if (FcPatternGet(font, object, 0, &value) != FcResultMatch)
+        return otherwise;
+    return value.type == FcTypeInteger ? value.u.i : value.type == FcTypeDouble ? value.u.d : otherwise;
+}
+
+/// A font as the catalog takes it: fontconfig's pattern and the names it answers to.
+struct NamedFont {
+    FcPattern* font;
+    std::vector<FamilyName> names;
+};
+
 /// What one face gathers over its fonts.
 struct Gathered {
     std::vector<FamilyName> names;
     bool vertical = false;
     std::vector<BYTE> charsets;
+    std::vector<FaceFont> fonts;
 };
 
-void Gather(FcPattern* font, bool verticalForms, Gathered& face)
+void Gather(const NamedFont& named, bool verticalForms, Gathered& face)
 {
-    FcChar8* family = nullptr;
-    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
-        FcChar8* lang = nullptr;
-        const std::string name = String(family);
-        const std::string language = FcPatternGetString(font, FC_FAMILYLANG, i, &lang) == FcResultMatch ? String(lang) : "";
-        if (std::none_of(face.names.begin(), face.names.end(), [&](const FamilyName& n) { return n.name == name; }))
-            face.names.push_back({name, language});
+    FcPattern* font = named.font;
+    for (const FamilyName& n : named.names) {
+        if (std::none_of(face.names.begin(), face.names.end(), [&](const FamilyName& m) { return m.name == n.name; }))
+            face.names.push_back(n);
     }
     FcLangSet* languages = nullptr;
     if (FcPatternGetLangSet(font, FC_LANG, 0, &languages) == FcResultMatch) {
@@ -151,12 +266,23 @@ void Gather(FcPattern* font, bool verticalForms, Gathered& face)
                 face.charsets.push_back(c.charset);
         }
     }
+    const std::optional<FaceFile> file = FileOf(font);
     // One font of a face with vertical alternates is enough; the others need not be opened.
-    FcChar8* file = nullptr;
-    int index = 0;
-    if (verticalForms && !face.vertical && FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch) {
-        FcPatternGetInteger(font, FC_INDEX, 0, &index);
-        face.vertical = SetsVerticalText(reinterpret_cast<const char*>(file), index);
+    if (verticalForms && !face.vertical && file)
+        face.vertical = SetsVerticalText(file->path.c_str(), file->index);
+    // A variable font's whole design space is no font to draw: its default and named
+    // instances are listed each on its own.
+    FcBool variable = FcFalse;
+    if (file && !(FcPatternGetBool(font, FC_VARIABLE, 0, &variable) == FcResultMatch && variable)) {
+        FaceFont style;
+        style.file = *file;
+        style.weight = static_cast<int>(std::lround(FcWeightToOpenTypeDouble(NumberOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR))));
+        int slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+        style.italic = slant != FC_SLANT_ROMAN;
+        style.width = static_cast<int>(std::lround(NumberOf(font, FC_WIDTH, FC_WIDTH_NORMAL)));
+        style.isPrivate = IsPrivate(font);
+        face.fonts.push_back(style);
     }
 }
 
@@ -172,16 +298,15 @@ std::string FittingAnsiName(const std::vector<std::string>& names, std::string_v
     return {};
 }
 
-/// The faces of the fonts in `fonts`, each font belonging to the face of its first
-/// family name; with `verticalForms`, whether each sets vertical text, which opens a file
-/// of each face.
-std::vector<CatalogFace> FacesOf(const FcFontSet* fonts, bool verticalForms)
+/// The faces of `fonts`, each font belonging to the face of its key, in the order given;
+/// with `verticalForms`, whether each sets vertical text, which opens a file of each face.
+std::vector<CatalogFace> FacesOf(const std::vector<NamedFont>& fonts, bool verticalForms)
 {
     std::map<std::string, Gathered> byFamily;
-    for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
-        const std::string family = FirstFamily(fonts->fonts[i]);
+    for (const NamedFont& font : fonts) {
+        const std::string family = FaceKey(font.names);
         if (!family.empty())
-            Gather(fonts->fonts[i], verticalForms, byFamily[family]);
+            Gather(font, verticalForms, byFamily[family]);
     }
     std::vector<CatalogFace> faces;
     for (auto& [family, gathered] : byFamily) {
@@ -202,10 +327,23 @@ std::vector<CatalogFace> FacesOf(const FcFontSet* fonts, bool verticalForms)
         if (face.charsets.empty())
             face.charsets.push_back(ANSI_CHARSET);
         face.ansiName = FittingAnsiName(face.names, "");
+        face.fonts = std::move(gathered.fonts);
         faces.push_back(std::move(face));
     }
     std::sort(faces.begin(), faces.end(), [](const CatalogFace& a, const CatalogFace& b) { return NameBefore(a.name, b.name); });
     return faces;
+}
+
+/// The fonts of `fonts` with the names each answers to, those that answer to none left out.
+std::vector<NamedFont> Named(const FcFontSet* fonts)
+{
+    std::vector<NamedFont> named;
+    for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
+        std::vector<FamilyName> names = NamesOf(fonts->fonts[i]);
+        if (!names.empty())
+            named.push_back({fonts->fonts[i], std::move(names)});
+    }
+    return named;
 }
 
 /// A pattern for the style of a font request.
@@ -218,55 +356,22 @@ PatternPtr StylePattern(int weight, bool italic, double pixelSize)
     return pattern;
 }
 
-std::optional<FaceFile> FileOf(FcPattern* font)
+/// The font of `face` that GDI draws for the style: among the face's private fonts where
+/// it has any, one whose italic matches where there is one, then the weight nearest, then
+/// the width nearest normal; the first listed of equals.
+std::optional<FaceFile> StyleFileOf(const CatalogFace& face, int weight, bool italic)
 {
-    FcChar8* path = nullptr;
-    int index = 0;
-    if (font == nullptr || FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch)
-        return std::nullopt;
-    FcPatternGetInteger(font, FC_INDEX, 0, &index);
-    return FaceFile{String(path), index};
-}
-
-/// Whether `font` comes from a file of this process's own (AddPrivateFontFile).
-bool IsPrivate(FcPattern* font)
-{
-    const std::optional<FaceFile> file = FileOf(font);
-    const FcFontSet* privateFonts = FcConfigGetFonts(nullptr, FcSetApplication);
-    for (int i = 0; file && privateFonts != nullptr && i < privateFonts->nfont; ++i) {
-        const std::optional<FaceFile> other = FileOf(privateFonts->fonts[i]);
-        if (other && other->path == file->path && other->index == file->index)
-            return true;
+    const int asked = weight == 0 ? 400 : weight;
+    const bool anyPrivate = std::any_of(face.fonts.begin(), face.fonts.end(), [](const FaceFont& f) { return f.isPrivate; });
+    const auto distance = [&](const FaceFont& f) {
+        return std::tuple(f.italic != italic, std::abs(f.weight - asked), std::abs(f.width - FC_WIDTH_NORMAL));
+    };
+    const FaceFont* chosen = nullptr;
+    for (const FaceFont& font : face.fonts) {
+        if ((font.isPrivate || !anyPrivate) && (chosen == nullptr || distance(font) < distance(*chosen)))
+            chosen = &font;
     }
-    return false;
-}
-
-/// The font of `face` nearest the style: chosen among the face's own fonts only, and
-/// among its private ones where it has any.
-std::optional<FaceFile> StyleFileOf(const CatalogFace& face, int weight, bool italic, double pixelSize)
-{
-    FontSetPtr listed = ListFonts(&face.family);
-    std::vector<FcPattern*> candidates;
-    for (int i = 0; listed && i < listed->nfont; ++i) {
-        if (FirstFamily(listed->fonts[i]) == face.family)
-            candidates.push_back(listed->fonts[i]);
-    }
-    if (std::any_of(candidates.begin(), candidates.end(), IsPrivate))
-        candidates.erase(std::remove_if(candidates.begin(), candidates.end(), [](FcPattern* f) { return !IsPrivate(f); }),
-                         candidates.end());
-    FontSetPtr own(FcFontSetCreate(), FcFontSetDestroy);
-    for (FcPattern* font : candidates) {
-        FcPatternReference(font);
-        FcFontSetAdd(own.get(), font);
-    }
-    if (own->nfont == 0)
-        return std::nullopt;
-    PatternPtr pattern = StylePattern(weight, italic, pixelSize);
-    FcDefaultSubstitute(pattern.get());
-    FcFontSet* sets[] = {own.get()};
-    FcResult result = FcResultNoMatch;
-    PatternPtr match(FcFontSetMatch(nullptr, sets, 1, pattern.get(), &result), FcPatternDestroy);
-    return FileOf(match.get());
+    return chosen != nullptr ? std::optional<FaceFile>(chosen->file) : std::nullopt;
 }
 
 /// The face fontconfig chooses for a name that no installed face has, with the language
@@ -290,7 +395,8 @@ std::optional<FaceFile> FallbackFileOf(const std::string& family, int weight, bo
 FontCatalog FontCatalog::Installed()
 {
     FontCatalog catalog;
-    catalog.faces_ = FacesOf(ListFonts(nullptr).get(), true);
+    const FontSetPtr fonts = ListFonts(nullptr);
+    catalog.faces_ = FacesOf(Named(fonts.get()), true);
     return catalog;
 }
 
@@ -363,27 +469,30 @@ FontCatalog FontCatalog::Read(std::string_view name)
 {
     const std::string plain(HorizontalFaceName(name));
     const std::string substitute = SubstituteFaceName(plain);
-    // The fonts that carry the name among their family names, then every font of each
-    // face they belong to, so that the faces are whole.
+    // The faces of the fonts that answer to the name, then every font of each: all of a
+    // face's fonts carry its family name among those fontconfig lists.
     std::vector<std::string> families;
     for (const std::string& asked : {plain, substitute}) {
-        FontSetPtr fonts = ListFonts(&asked);
-        for (int i = 0; fonts && i < fonts->nfont; ++i) {
-            const std::string family = FirstFamily(fonts->fonts[i]);
-            if (!family.empty() && std::find(families.begin(), families.end(), family) == families.end())
+        const FontSetPtr fonts = ListFonts(&asked);
+        for (const NamedFont& font : Named(fonts.get())) {
+            const bool answers = std::any_of(font.names.begin(), font.names.end(),
+                                             [&](const FamilyName& n) { return SameName(n.name, asked); });
+            const std::string family = FaceKey(font.names);
+            if (answers && std::find(families.begin(), families.end(), family) == families.end())
                 families.push_back(family);
         }
     }
-    FontSetPtr all(FcFontSetCreate(), FcFontSetDestroy);
+    std::vector<FontSetPtr> sets;
+    std::vector<NamedFont> fonts;
     for (const std::string& family : families) {
-        FontSetPtr fonts = ListFonts(&family);
-        for (int i = 0; fonts && i < fonts->nfont; ++i) {
-            FcPatternReference(fonts->fonts[i]);
-            FcFontSetAdd(all.get(), fonts->fonts[i]);
+        sets.push_back(ListFonts(&family));
+        for (NamedFont& font : Named(sets.back().get())) {
+            if (FaceKey(font.names) == family)
+                fonts.push_back(std::move(font));
         }
     }
     FontCatalog catalog;
-    catalog.faces_ = FacesOf(all.get(), IsVerticalFaceName(name));
+    catalog.faces_ = FacesOf(fonts, IsVerticalFaceName(name));
     return catalog;
 }
 
@@ -466,7 +575,7 @@ std::optional<std::string> AddPrivateFontFile(const std::string& path, int index
             : "it is not a font file that can be read";
         return std::nullopt;
     }
-    const std::string family = FirstFamily(face.get());
+    const std::string family = FaceKey(NamesOf(face.get()));
     if (family.empty() || !FcConfigAppFontAddFile(nullptr, Fc(path))) {
         error = "its face has no family name";
         return std::nullopt;
@@ -478,6 +587,6 @@ std::optional<FaceFile> ResolveFaceFile(std::string_view name, int weight, bool 
 {
     const FontCatalog catalog = FontCatalog::Matching(name);
     if (const CatalogFace* face = catalog.Find(name))
-        return StyleFileOf(*face, weight, italic, pixelSize);
+        return StyleFileOf(*face, weight, italic);
     return FallbackFileOf(SubstituteFaceName(name), weight, italic, charset, pixelSize);
 }

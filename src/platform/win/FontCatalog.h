@@ -1,12 +1,18 @@
 #pragma once
 /// The installed font faces and the one way a face name becomes a face: the font dialog's
 /// list and check, inkcast-export's -f, LOGFONTA's face name and the GDI stand-in's font
-/// realisation all resolve names here. Faces are read from fontconfig; each face's
-/// vertical form is found in its OpenType layout through HarfBuzz. No Qt.
+/// realisation all resolve names here. Faces are read from fontconfig, each font's
+/// legacy family from its name table; each face's vertical form is found in its OpenType
+/// layout. Both tables are read through HarfBuzz. No Qt.
 ///
-/// Glossary. Face: a font family, all its styles together. Vertical form: the face's
-/// name with "@" in front, which sets double-byte characters for vertical text. ANSI
-/// name: the family name that LOGFONTA carries, in the ANSI code page.
+/// Glossary. Face: a font family as GDI knows it: the fonts whose name tables give them
+/// the same legacy family (name ID 1), all their weights and italics together. A family
+/// of several widths, or of weights beyond regular and bold, is commonly several faces:
+/// its condensed fonts carry a legacy family of their own ("DejaVu Serif Condensed") and
+/// share with the others only their typographic family (name ID 16), which GDI never
+/// answers to. Vertical form: the face's name with "@" in front, which sets double-byte
+/// characters for vertical text.
+/// ANSI name: the family name that LOGFONTA carries, in the ANSI code page.
 
 #include "WinTypes.h"
 
@@ -15,14 +21,36 @@
 #include <string_view>
 #include <vector>
 
+/// A font file: its path and the index of the face in it.
+struct FaceFile {
+    std::string path;
+    int index = 0;
+};
+
+/// One font of a face and its style.
+struct FaceFont {
+    FaceFile file;
+    /// Its weight, 1 to 1000 (OS/2 usWeightClass).
+    int weight = 400;
+    /// Whether it is italic or oblique.
+    bool italic = false;
+    /// Its width, 100 for normal, as fontconfig scales OS/2 usWidthClass.
+    int width = 100;
+    /// Whether it comes from a file of this process's own (AddPrivateFontFile).
+    bool isPrivate = false;
+};
+
 /// One installed face.
 struct CatalogFace {
-    /// The name shown: the face's Japanese family name where it has one, else its first.
+    /// The name shown: the face's Japanese family name where it has one, else `family`.
     std::string name;
-    /// The family name fontconfig lists first, as other libraries know the face.
+    /// The first of its family names as fontconfig lists them, as other libraries know
+    /// the face.
     std::string family;
     /// Every family name of the face: the Japanese one first, then the English one, then
-    /// the others as fontconfig lists them.
+    /// the others as fontconfig lists them. They are its fonts' legacy family names and
+    /// any name the font configuration gives them; never a typographic family name that
+    /// is no font's legacy one.
     std::vector<std::string> names;
     /// Whether the face sets vertical text: its GSUB table has vert or vrt2.
     bool vertical = false;
@@ -33,12 +61,8 @@ struct CatalogFace {
     /// ANSI code page and fits LOGFONTA's 31 bytes; empty when none does, and then no font
     /// can be made of the face.
     std::string ansiName;
-};
-
-/// A font file: its path and the index of the face in it.
-struct FaceFile {
-    std::string path;
-    int index = 0;
+    /// The face's fonts, in the order fontconfig lists them.
+    std::vector<FaceFont> fonts;
 };
 
 /// Faces of the system, sorted by name.
@@ -80,9 +104,9 @@ private:
 
 /// AddPrivateFontFile: makes face `index` of the font file at `path` (.ttf, .otf or .ttc)
 /// a face of this process alone, as Windows' private font resources are: found by its
-/// family name like an installed face, and drawn from this file where an installed face
-/// has the same name. Returns that family name; nothing, with `error` set, when the file
-/// holds no such face that can be read.
+/// family name (as a face's `family`) like an installed face, and drawn from this file
+/// where an installed face has the same name. Returns that family name; nothing, with
+/// `error` set, when the file holds no such face that can be read.
 std::optional<std::string> AddPrivateFontFile(const std::string& path, int index, std::string& error);
 
 /// The language, as fontconfig and HarfBuzz name it, of a GDI character set; that of the
@@ -102,8 +126,11 @@ std::string_view HorizontalFaceName(std::string_view name);
 std::optional<std::string> LogFontFaceName(std::string_view name);
 
 /// The file that draws the face named `name` (UTF-8, without "@") in the style nearest
-/// `weight` (1 to 1000) and `italic`, at `pixelSize`. A name of an installed face gives
-/// only a file of that face, never another that fontconfig would put in its place; any
-/// other name gives the face that fontconfig chooses for the language of `charset`, as
-/// GDI's font mapper falls back. Nothing when there is no such file.
+/// `weight` (1 to 1000; 0 is 400) and `italic`, at `pixelSize`. A name of an installed
+/// face gives one of that face's fonts, chosen as GDI chooses: among its private ones
+/// where it has any, one whose italic matches where the face has one, then the weight
+/// nearest, then (a face seldom has two widths) the width nearest normal; the first
+/// listed of equals. Any other name gives the face that fontconfig chooses for the
+/// language of `charset`, as GDI's font mapper falls back. Nothing when there is no such
+/// file.
 std::optional<FaceFile> ResolveFaceFile(std::string_view name, int weight, bool italic, BYTE charset, double pixelSize);
