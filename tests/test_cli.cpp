@@ -8,7 +8,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +23,35 @@ namespace {
 using Result = ExportResult;
 
 const std::string kCp932List = "\x82\xA0\nA\n\x95\x5C\n:\n";
+
+/// A socket that listens at `path`; its descriptor, or -1.
+int ListenAt(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return -1;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 1) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+/// A device node of the test's own at `path`, of the kernel's null (1, 3) or full (1, 7)
+/// device; false where this user cannot make device nodes.
+bool MakeDevice(const std::string& path, unsigned minor)
+{
+    return ::mknod(path.c_str(), S_IFCHR | 0600, ::makedev(1, minor)) == 0;
+}
+
+/// Why MakeDevice failed.
+std::string NoDeviceReason()
+{
+    return std::string("cannot make a device node here (") + std::strerror(errno) + "); needs root";
+}
 
 } // namespace
 
@@ -305,6 +338,43 @@ TEST(Export, TheManifestIsWrittenWholeOrNotAtAll)
     EXPECT_EQ(manifest.rfind("file,character,", 0), 0u);
     EXPECT_EQ(std::count(manifest.begin(), manifest.end(), '\n'), 3);
     EXPECT_EQ(FilesIn(dir.Path()).size(), 4u) << "no temporary file is left";
+}
+
+TEST(Export, RunAgainOverAFifoASocketOrADeviceItReplacesThemAndNeverWaits)
+{
+    // Run again, an export compares a file already there with the bytes it would write;
+    // a name that holds anything but a regular file is replaced as a missing file would
+    // be, without waiting on it (timeout ends a run that would wait forever).
+    struct Kind {
+        const char* name;
+        std::function<bool(const std::string&)> plant;
+    };
+    const Kind kinds[] = {
+        {"FIFO", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }},
+        {"socket", [](const std::string& path) { const int fd = ListenAt(path); return fd >= 0 && ::close(fd) == 0; }},
+        {"device", [](const std::string& path) { return MakeDevice(path, 3); }},
+    };
+    std::string skipped;
+    for (const Kind& kind : kinds) {
+        TempDir out;
+        const std::string args = "-q -o " + Q(out.Path().string()) + " --chars A,B,C";
+        ASSERT_EQ(Export(args).status, 0) << kind.name;
+        const auto before = FilesIn(out.Path());
+        fs::remove(out / "BB.bmp");
+        if (!kind.plant(out / "BB.bmp")) {
+            skipped += std::string(kind.name) + ": " + NoDeviceReason() + "\n";
+            continue;
+        }
+        const Result again = Export(args, "timeout -s KILL 20");
+        EXPECT_EQ(again.status, 0) << kind.name << " (124 or more: it waited)\n" << again.err;
+        if (!fs::is_regular_file(fs::symlink_status(out / "BB.bmp"))) {
+            ADD_FAILURE() << kind.name << " is left in place of BB.bmp";
+            continue;
+        }
+        EXPECT_TRUE(FilesIn(out.Path()) == before) << kind.name;
+    }
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
 }
 
 TEST(Export, CharactersNamedOnTheCommandLineFollowTheList)

@@ -145,10 +145,12 @@ std::optional<std::error_code> WriteUnnamed(const std::string& path, std::span<c
 }
 
 /// Whether the regular file at `path` (not a link) already holds exactly `bytes`; if it
-/// does, its modification time becomes now, as a new file's would be.
+/// does, its modification time becomes now, as a new file's would be. What the name holds
+/// is learnt from the descriptor, opened so that nothing else there (a FIFO without a
+/// writer, a terminal) can make it wait or take it over.
 bool AlreadyHolds(const std::string& path, std::span<const std::uint8_t> bytes)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat status {};
