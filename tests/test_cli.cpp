@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <functional>
+#include <optional>
+#include <future>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -338,6 +340,102 @@ TEST(Export, TheManifestIsWrittenWholeOrNotAtAll)
     EXPECT_EQ(manifest.rfind("file,character,", 0), 0u);
     EXPECT_EQ(std::count(manifest.begin(), manifest.end(), '\n'), 3);
     EXPECT_EQ(FilesIn(dir.Path()).size(), 4u) << "no temporary file is left";
+}
+
+TEST(Export, WhatTheUserNamesIsWrittenThroughAndNeverReplacedByAFile)
+{
+    // --manifest and --sheet take a path as the user means it: a device, FIFO or socket is
+    // written as a stream and stays what it is; a link is followed to the file it names
+    // (one not there yet too), which is replaced whole, and stays a link.
+    TempDir dir;
+    const std::string base = "-q -o " + Q(dir.Path().string()) + " --chars A,B ";
+    ASSERT_EQ(Export(base + "--manifest " + Q(dir / "m.csv") + " --sheet " + Q(dir / "s.png")).status, 0);
+    const std::map<std::string, std::string> expected{{"--manifest", ReadBytes(dir / "m.csv")}, {"--sheet", ReadBytes(dir / "s.png")}};
+
+    std::future<std::string> socketBytes;
+    struct Sink {
+        const char* what;
+        fs::file_type stays;
+        // Makes it at `named`, in a folder of its own: what the shell runs before the
+        // export, or nothing where this user cannot make it.
+        std::function<std::optional<std::string>(const std::string& named)> plant;
+        // The bytes that reached it once the export is over; nothing where they are gone.
+        std::function<std::optional<std::string>(const std::string& named)> received;
+    };
+    const Sink sinks[] = {
+        {"a link to a file", fs::file_type::symlink,
+         [](const std::string& named) -> std::optional<std::string> {
+             WriteBytes(named + "-target", "older");
+             fs::create_symlink(fs::path(named).filename().string() + "-target", named);
+             return "";
+         },
+         [](const std::string& named) -> std::optional<std::string> { return ReadBytes(named + "-target"); }},
+        {"links to a name not there yet", fs::file_type::symlink,
+         [](const std::string& named) -> std::optional<std::string> {
+             fs::create_directory(named + "-sub");
+             fs::create_symlink(named + "-link", named);
+             fs::create_symlink(fs::path(named).filename().string() + "-sub/new", named + "-link");
+             return "";
+         },
+         [](const std::string& named) -> std::optional<std::string> { return ReadBytes(named + "-sub/new"); }},
+        {"a FIFO", fs::file_type::fifo,
+         [](const std::string& named) -> std::optional<std::string> {
+             if (::mkfifo(named.c_str(), 0600) != 0)
+                 return std::nullopt;
+             return "(timeout 30 cat " + Q(named) + " >" + Q(named + "-got") + "; touch " + Q(named + "-done") + ") &";
+         },
+         [](const std::string& named) -> std::optional<std::string> {
+             for (int i = 0; i < 600 && !fs::exists(named + "-done"); ++i)
+                 ::usleep(50000);
+             return ReadBytes(named + "-got");
+         }},
+        {"a socket", fs::file_type::socket,
+         [&socketBytes](const std::string& named) -> std::optional<std::string> {
+             const int fd = ListenAt(named);
+             if (fd < 0)
+                 return std::nullopt;
+             socketBytes = std::async(std::launch::async, [fd] {
+                 std::string bytes;
+                 pollfd waiting{fd, POLLIN, 0};
+                 const int peer = ::poll(&waiting, 1, 30000) == 1 ? ::accept(fd, nullptr, nullptr) : -1;
+                 char buffer[4096];
+                 for (ssize_t n; peer >= 0 && (n = ::read(peer, buffer, sizeof buffer)) > 0;)
+                     bytes.append(buffer, static_cast<std::size_t>(n));
+                 ::close(peer);
+                 ::close(fd);
+                 return bytes;
+             });
+             return "";
+         },
+         [&socketBytes](const std::string&) -> std::optional<std::string> { return socketBytes.get(); }},
+        {"a device", fs::file_type::character,
+         [](const std::string& named) -> std::optional<std::string> {
+             if (!MakeDevice(named, 3))
+                 return std::nullopt;
+             return "";
+         },
+         [](const std::string&) -> std::optional<std::string> { return std::nullopt; }},
+    };
+    std::string skipped;
+    for (const auto& [option, bytes] : expected) {
+        for (const Sink& sink : sinks) {
+            TempDir at;
+            const std::string named = at / "named";
+            const std::optional<std::string> before = sink.plant(named);
+            if (!before) {
+                skipped += option + " to " + sink.what + ": " + NoDeviceReason() + "\n";
+                continue;
+            }
+            const Result r = Export(base + option + " " + Q(named), *before);
+            EXPECT_EQ(r.status, 0) << option << " to " << sink.what << "\n" << r.err;
+            EXPECT_EQ(fs::symlink_status(named).type(), sink.stays) << option << " to " << sink.what;
+            if (const std::optional<std::string> got = sink.received(named)) {
+                EXPECT_TRUE(*got == bytes) << option << " to " << sink.what << " received " << got->size() << " bytes";
+            }
+        }
+    }
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
 }
 
 TEST(Export, RunAgainOverAFifoASocketOrADeviceItReplacesThemAndNeverWaits)

@@ -202,6 +202,8 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     std::unique_ptr<Manifest> manifest;
     if (!config.manifest.empty() && (!config.dryRun || config.manifest == "-")) {
         manifest = std::make_unique<Manifest>(config.manifest, out);
+        if (StopSignal() != 0) // while a FIFO waited for its reader
+            return Stopped(err, 0);
         if (manifest->Error())
             return usage("cannot write the manifest \"" + config.manifest + "\": " + manifest->Error().message() + ".");
     }
@@ -250,7 +252,7 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     if (manifest) {
         if (const std::error_code error = manifest->Commit()) {
             Say(err, "inkcast-export: cannot write the manifest \"" + config.manifest + "\": " + error.message()
-                         + "; it is left as it was.\n");
+                         + (manifest->Streamed() ? ".\n" : "; it is left as it was.\n"));
             status = std::max(status, static_cast<int>(kExitWriteFailed));
         }
     }

@@ -217,7 +217,8 @@ ParseResult ParseCommandLine(int argc, char** argv)
                  "print the files that would be written (name, tab, character, tab, code point)\n"
                  "and write nothing");
     app.add_option("--manifest", c.manifest,
-                   "write a CSV row per glyph to FILE (whole, or not at all), - for standard output")
+                   "write a CSV row per glyph to FILE (whole, or not at all; a device, FIFO or\n"
+                   "socket as the rows come), - for standard output")
         ->option_text("FILE");
     app.add_flag("--skip-missing", c.skipMissing, "write no file for characters the face lacks");
     app.add_option("--format", formatTexts,
