@@ -438,6 +438,50 @@ TEST(Export, WhatTheUserNamesIsWrittenThroughAndNeverReplacedByAFile)
         GTEST_SKIP() << skipped;
 }
 
+TEST(Export, AFailedWriteToStandardOutputOrADeviceIsSaidAndEndsWithStatusOne)
+{
+    // Standard output on a full device of the test's own, or on a pipe whose reader is
+    // gone (SIGPIPE ignored, as a caller may leave it); the manifest named on the device.
+    TempDir dir;
+    const std::string full = dir / "full";
+    const bool device = MakeDevice(full, 7);
+    const std::string reason = device ? "" : NoDeviceReason();
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    const std::string toDevice = ">" + Q(full);
+    const std::string toPipe = ">&" + std::to_string(ends[1]);
+    const std::string run = " -q -o " + Q(dir / "out") + " --chars A,B ";
+    const std::string noSpace = "inkcast-export: write error: No space left on device\n";
+    const std::string brokenPipe = "inkcast-export: write error: Broken pipe\n";
+    struct Case {
+        std::string args;
+        std::string redirect; // of standard output
+        std::string message;
+    } const cases[] = {
+        {"-n" + run, toDevice, noSpace},
+        {run + "--manifest -", toDevice, noSpace},
+        {"--list-fonts", toDevice, noSpace},
+        {run + "--manifest " + Q(full), "", "inkcast-export: cannot write the manifest \"" + full + "\": No space left on device.\n"},
+        {"-n" + run, toPipe, brokenPipe},
+        {run + "--manifest -", toPipe, brokenPipe},
+        {"--list-fonts", toPipe, brokenPipe},
+    };
+    for (const Case& c : cases) {
+        if (!device && c.message != brokenPipe)
+            continue;
+        TempDir io;
+        const int raw = std::system(("trap '' PIPE; " + Q(INKCAST_EXPORT) + " " + c.args + " " + c.redirect + " 2>" + Q(io / "err")
+                                     + " </dev/null")
+                                        .c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << c.args << " " << c.redirect;
+        EXPECT_EQ(ReadBytes(io / "err"), c.message) << c.args << " " << c.redirect;
+    }
+    ::close(ends[1]);
+    if (!device)
+        GTEST_SKIP() << "the cases of a full device: " << reason;
+}
+
 TEST(Export, RunAgainOverAFifoASocketOrADeviceItReplacesThemAndNeverWaits)
 {
     // Run again, an export compares a file already there with the bytes it would write;

@@ -299,7 +299,8 @@ ParseResult ParseCommandLine(int argc, char** argv)
     app.set_version_flag("--version", std::string("inkcast-export ") + kVersion);
     app.footer("Exit status:\n"
                "  0  every file was written\n"
-               "  1  some files could not be written (each is named on standard error)\n"
+               "  1  some files could not be written (each is named on standard error), or\n"
+               "     standard output could not (\"write error\" says why)\n"
                "  2  bad usage or input: the list cannot be read or is not valid in its\n"
                "     encoding, the output folder does not exist, an option is unknown or out of\n"
                "     range, a glyph is larger than a page of the atlas\n"
