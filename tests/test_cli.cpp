@@ -26,6 +26,16 @@ using Result = ExportResult;
 
 const std::string kCp932List = "\x82\xA0\nA\n\x95\x5C\n:\n";
 
+/// Runs inkcast-export with `args` and `redirections` of its own, after the shell command
+/// `before`: its exit status and standard error.
+ExportResult RunWith(const std::string& before, const std::string& args, const std::string& redirections)
+{
+    TempDir io;
+    const int raw
+        = std::system((before + " " + Q(INKCAST_EXPORT) + " " + args + " " + redirections + " 2>" + Q(io / "err")).c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", ReadBytes(io / "err")};
+}
+
 /// A socket that listens at `path`; its descriptor, or -1.
 int ListenAt(const std::string& path)
 {
@@ -470,12 +480,9 @@ TEST(Export, AFailedWriteToStandardOutputOrADeviceIsSaidAndEndsWithStatusOne)
     for (const Case& c : cases) {
         if (!device && c.message != brokenPipe)
             continue;
-        TempDir io;
-        const int raw = std::system(("trap '' PIPE; " + Q(INKCAST_EXPORT) + " " + c.args + " " + c.redirect + " 2>" + Q(io / "err")
-                                     + " </dev/null")
-                                        .c_str());
-        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << c.args << " " << c.redirect;
-        EXPECT_EQ(ReadBytes(io / "err"), c.message) << c.args << " " << c.redirect;
+        const Result r = RunWith("trap '' PIPE;", c.args, c.redirect + " </dev/null");
+        EXPECT_EQ(r.status, 1) << c.args << " " << c.redirect;
+        EXPECT_EQ(r.err, c.message) << c.args << " " << c.redirect;
     }
     ::close(ends[1]);
     if (!device)
@@ -672,6 +679,51 @@ TEST(Export, PlainerMessagesAndWhatADryRunWrites)
     EXPECT_NE(made.err.find("made the output folder " + dir / "new/glyphs"), std::string::npos) << made.err;
     EXPECT_TRUE(fs::exists(dir / "new/glyphs/AA.bmp"));
     EXPECT_TRUE(fs::exists(dir / "m.csv"));
+}
+
+TEST(Export, ARefusedRunLeavesNoFolderBehind)
+{
+    // The output folder is made once everything is checked, when the first file is about
+    // to be written; what needs it made and refuses the run takes it away again.
+    TempDir dir;
+    WriteBytes(dir / "bad.txt", "\x82\xA0\n");
+    const std::string out = "-o " + Q(dir / "new/glyphs") + " ";
+    struct Case {
+        std::string args;
+        std::string input;
+        std::string message;
+    } const cases[] = {
+        {out + "-f 'No Such Fase' --chars A", "</dev/null", "no installed face is named \"No Such Fase\""},
+        {out + "--encoding utf-8 " + Q(dir / "bad.txt"), "</dev/null", "not valid UTF-8"},
+        {out + "-", "<&-", "standard input: Bad file descriptor"},
+        {out + "--chars A --manifest " + Q(dir / "no/m.csv"), "</dev/null", "cannot write the manifest"},
+        {out + "--chars A --sheet " + Q(dir / "no/s.png"), "</dev/null", "the folder of the sheet"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunWith("", c.args, c.input);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_FALSE(fs::exists(dir / "new")) << c.args;
+    }
+    // A manifest and a sheet inside the folder it makes are written there.
+    const Result made = Export(out + "--chars A --manifest " + Q(dir / "new/glyphs/m.csv") + " --sheet " + Q(dir / "new/glyphs/s.png"));
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(made.err.find("made the output folder " + dir / "new/glyphs"), std::string::npos) << made.err;
+    EXPECT_EQ(FilesIn(dir / "new/glyphs").size(), 3u);
+}
+
+TEST(Export, ARunRefusedForWantOfMemoryLeavesNoFolderBehind)
+{
+    // Within 700 MB of address space, a drawing surface of 20000x20000 pixels (1.6 GB)
+    // cannot be made.
+    const std::string limit = "ulimit -v 700000;";
+    if (RunWith(limit, "--version", ">/dev/null").status != 0)
+        GTEST_SKIP() << "inkcast-export cannot start within 700 MB of address space here (a sanitizer's build reserves more)";
+    TempDir dir;
+    const Result r = RunWith(limit, "-o " + Q(dir / "new/glyphs") + " --surface 20000x20000 --chars A", "</dev/null");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot make the drawing surface of 20000x20000"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "new"));
 }
 
 TEST(Export, EveryWorkerCountWritesWhatOneWorkerWrites)
