@@ -3,13 +3,13 @@
 #include "Unprivileged.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
-#include <functional>
 #include <optional>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -59,10 +59,10 @@ bool MakeDevice(const std::string& path, unsigned minor)
     return ::mknod(path.c_str(), S_IFCHR | 0600, ::makedev(1, minor)) == 0;
 }
 
-/// Why MakeDevice failed.
-std::string NoDeviceReason()
+/// Why making a device node (or a FIFO, or a socket) failed just now.
+std::string CannotMakeReason()
 {
-    return std::string("cannot make a device node here (") + std::strerror(errno) + "); needs root";
+    return std::string("cannot make it here (") + std::strerror(errno) + "); device nodes need root";
 }
 
 } // namespace
@@ -433,7 +433,7 @@ TEST(Export, WhatTheUserNamesIsWrittenThroughAndNeverReplacedByAFile)
             const std::string named = at / "named";
             const std::optional<std::string> before = sink.plant(named);
             if (!before) {
-                skipped += option + " to " + sink.what + ": " + NoDeviceReason() + "\n";
+                skipped += option + " to " + sink.what + ": " + CannotMakeReason() + "\n";
                 continue;
             }
             const Result r = Export(base + option + " " + Q(named), *before);
@@ -455,7 +455,7 @@ TEST(Export, AFailedWriteToStandardOutputOrADeviceIsSaidAndEndsWithStatusOne)
     TempDir dir;
     const std::string full = dir / "full";
     const bool device = MakeDevice(full, 7);
-    const std::string reason = device ? "" : NoDeviceReason();
+    const std::string reason = device ? "" : CannotMakeReason();
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     ::close(ends[0]);
@@ -511,7 +511,7 @@ TEST(Export, RunAgainOverAFifoASocketOrADeviceItReplacesThemAndNeverWaits)
         const auto before = FilesIn(out.Path());
         fs::remove(out / "BB.bmp");
         if (!kind.plant(out / "BB.bmp")) {
-            skipped += std::string(kind.name) + ": " + NoDeviceReason() + "\n";
+            skipped += std::string(kind.name) + ": " + CannotMakeReason() + "\n";
             continue;
         }
         const Result again = Export(args, "timeout -s KILL 20");
