@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <regex>
 #include <set>
@@ -15,7 +17,11 @@
 #include <sys/ioctl.h>
 #include <tuple>
 #include <vector>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
@@ -91,6 +97,45 @@ std::string Collection(const std::vector<std::string>& fonts)
         out += font;
     }
     return out;
+}
+
+/// Runs inkcast-export with `args` and `redirections` of its own, after the shell command
+/// `before`: its exit status and standard error.
+ExportResult RunWith(const std::string& before, const std::string& args, const std::string& redirections)
+{
+    TempDir io;
+    const int raw
+        = std::system((before + " " + Q(INKCAST_EXPORT) + " " + args + " " + redirections + " 2>" + Q(io / "err")).c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", ReadBytes(io / "err")};
+}
+
+/// A socket that listens at `path`; its descriptor, or -1.
+int ListenAt(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return -1;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 1) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+/// A device node of the test's own at `path`, of the kernel's null (1, 3) or full (1, 7)
+/// device; false where this user cannot make device nodes.
+bool MakeDevice(const std::string& path, unsigned minor)
+{
+    return ::mknod(path.c_str(), S_IFCHR | 0600, ::makedev(1, minor)) == 0;
+}
+
+/// Why making a device node (or a FIFO, or a socket) failed just now.
+std::string CannotMakeReason()
+{
+    return std::string("cannot make it here (") + std::strerror(errno) + "); device nodes need root";
 }
 
 } // namespace
@@ -388,6 +433,180 @@ TEST(Export, TheManifestIsWrittenWholeOrNotAtAll)
     EXPECT_EQ(FilesIn(dir.Path()).size(), 4u) << "no temporary file is left";
 }
 
+TEST(Export, WhatTheUserNamesIsWrittenThroughAndNeverReplacedByAFile)
+{
+    // --manifest and --sheet take a path as the user means it: a device, FIFO or socket is
+    // written as a stream and stays what it is; a link is followed to the file it names
+    // (one not there yet too), which is replaced whole, and stays a link.
+    TempDir dir;
+    const std::string base = "-q -o " + Q(dir.Path().string()) + " --chars A,B ";
+    ASSERT_EQ(Export(base + "--manifest " + Q(dir / "m.csv") + " --sheet " + Q(dir / "s.png")).status, 0);
+    const std::map<std::string, std::string> expected{{"--manifest", ReadBytes(dir / "m.csv")}, {"--sheet", ReadBytes(dir / "s.png")}};
+
+    std::future<std::string> socketBytes;
+    struct Sink {
+        const char* what;
+        fs::file_type stays;
+        // Makes it at `named`, in a folder of its own: what the shell runs before the
+        // export, or nothing where this user cannot make it.
+        std::function<std::optional<std::string>(const std::string& named)> plant;
+        // The bytes that reached it once the export is over; nothing where they are gone.
+        std::function<std::optional<std::string>(const std::string& named)> received;
+    };
+    const Sink sinks[] = {
+        {"a link to a file", fs::file_type::symlink,
+         [](const std::string& named) -> std::optional<std::string> {
+             WriteBytes(named + "-target", "older");
+             fs::create_symlink(fs::path(named).filename().string() + "-target", named);
+             return "";
+         },
+         [](const std::string& named) -> std::optional<std::string> { return ReadBytes(named + "-target"); }},
+        {"links to a name not there yet", fs::file_type::symlink,
+         [](const std::string& named) -> std::optional<std::string> {
+             fs::create_directory(named + "-sub");
+             fs::create_symlink(named + "-link", named);
+             fs::create_symlink(fs::path(named).filename().string() + "-sub/new", named + "-link");
+             return "";
+         },
+         [](const std::string& named) -> std::optional<std::string> { return ReadBytes(named + "-sub/new"); }},
+        {"a FIFO", fs::file_type::fifo,
+         [](const std::string& named) -> std::optional<std::string> {
+             if (::mkfifo(named.c_str(), 0600) != 0)
+                 return std::nullopt;
+             return "(timeout 30 cat " + Q(named) + " >" + Q(named + "-got") + "; touch " + Q(named + "-done") + ") &";
+         },
+         [](const std::string& named) -> std::optional<std::string> {
+             for (int i = 0; i < 600 && !fs::exists(named + "-done"); ++i)
+                 ::usleep(50000);
+             return ReadBytes(named + "-got");
+         }},
+        {"a socket", fs::file_type::socket,
+         [&socketBytes](const std::string& named) -> std::optional<std::string> {
+             const int fd = ListenAt(named);
+             if (fd < 0)
+                 return std::nullopt;
+             socketBytes = std::async(std::launch::async, [fd] {
+                 std::string bytes;
+                 pollfd waiting{fd, POLLIN, 0};
+                 const int peer = ::poll(&waiting, 1, 30000) == 1 ? ::accept(fd, nullptr, nullptr) : -1;
+                 char buffer[4096];
+                 for (ssize_t n; peer >= 0 && (n = ::read(peer, buffer, sizeof buffer)) > 0;)
+                     bytes.append(buffer, static_cast<std::size_t>(n));
+                 ::close(peer);
+                 ::close(fd);
+                 return bytes;
+             });
+             return "";
+         },
+         [&socketBytes](const std::string&) -> std::optional<std::string> { return socketBytes.get(); }},
+        {"a device", fs::file_type::character,
+         [](const std::string& named) -> std::optional<std::string> {
+             if (!MakeDevice(named, 3))
+                 return std::nullopt;
+             return "";
+         },
+         [](const std::string&) -> std::optional<std::string> { return std::nullopt; }},
+    };
+    std::string skipped;
+    for (const auto& [option, bytes] : expected) {
+        for (const Sink& sink : sinks) {
+            TempDir at;
+            const std::string named = at / "named";
+            const std::optional<std::string> before = sink.plant(named);
+            if (!before) {
+                skipped += option + " to " + sink.what + ": " + CannotMakeReason() + "\n";
+                continue;
+            }
+            const Result r = Export(base + option + " " + Q(named), *before);
+            EXPECT_EQ(r.status, 0) << option << " to " << sink.what << "\n" << r.err;
+            EXPECT_EQ(fs::symlink_status(named).type(), sink.stays) << option << " to " << sink.what;
+            if (const std::optional<std::string> got = sink.received(named)) {
+                EXPECT_TRUE(*got == bytes) << option << " to " << sink.what << " received " << got->size() << " bytes";
+            }
+        }
+    }
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
+}
+
+TEST(Export, AFailedWriteToStandardOutputOrADeviceIsSaidAndEndsWithStatusOne)
+{
+    // Standard output on a full device of the test's own, or on a pipe whose reader is
+    // gone (SIGPIPE ignored, as a caller may leave it); the manifest named on the device.
+    TempDir dir;
+    const std::string full = dir / "full";
+    const bool device = MakeDevice(full, 7);
+    const std::string reason = device ? "" : CannotMakeReason();
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    const std::string toDevice = ">" + Q(full);
+    const std::string toPipe = ">&" + std::to_string(ends[1]);
+    const std::string run = " -q -o " + Q(dir / "out") + " --chars A,B ";
+    const std::string noSpace = "inkcast-export: write error: No space left on device\n";
+    const std::string brokenPipe = "inkcast-export: write error: Broken pipe\n";
+    struct Case {
+        std::string args;
+        std::string redirect; // of standard output
+        std::string message;
+    } const cases[] = {
+        {"-n" + run, toDevice, noSpace},
+        {run + "--manifest -", toDevice, noSpace},
+        {"--list-fonts", toDevice, noSpace},
+        {run + "--manifest " + Q(full), "", "inkcast-export: cannot write the manifest \"" + full + "\": No space left on device.\n"},
+        {"-n" + run, toPipe, brokenPipe},
+        {run + "--manifest -", toPipe, brokenPipe},
+        {"--list-fonts", toPipe, brokenPipe},
+    };
+    for (const Case& c : cases) {
+        if (!device && c.message != brokenPipe)
+            continue;
+        const Result r = RunWith("trap '' PIPE;", c.args, c.redirect + " </dev/null");
+        EXPECT_EQ(r.status, 1) << c.args << " " << c.redirect;
+        EXPECT_EQ(r.err, c.message) << c.args << " " << c.redirect;
+    }
+    ::close(ends[1]);
+    if (!device)
+        GTEST_SKIP() << "the cases of a full device: " << reason;
+}
+
+TEST(Export, RunAgainOverAFifoASocketOrADeviceItReplacesThemAndNeverWaits)
+{
+    // Run again, an export compares a file already there with the bytes it would write;
+    // a name that holds anything but a regular file is replaced as a missing file would
+    // be, without waiting on it (timeout ends a run that would wait forever).
+    struct Kind {
+        const char* name;
+        std::function<bool(const std::string&)> plant;
+    };
+    const Kind kinds[] = {
+        {"FIFO", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }},
+        {"socket", [](const std::string& path) { const int fd = ListenAt(path); return fd >= 0 && ::close(fd) == 0; }},
+        {"device", [](const std::string& path) { return MakeDevice(path, 3); }},
+    };
+    std::string skipped;
+    for (const Kind& kind : kinds) {
+        TempDir out;
+        const std::string args = "-q -o " + Q(out.Path().string()) + " --chars A,B,C";
+        ASSERT_EQ(Export(args).status, 0) << kind.name;
+        const auto before = FilesIn(out.Path());
+        fs::remove(out / "BB.bmp");
+        if (!kind.plant(out / "BB.bmp")) {
+            skipped += std::string(kind.name) + ": " + CannotMakeReason() + "\n";
+            continue;
+        }
+        const Result again = Export(args, "timeout -s KILL 20");
+        EXPECT_EQ(again.status, 0) << kind.name << " (124 or more: it waited)\n" << again.err;
+        if (!fs::is_regular_file(fs::symlink_status(out / "BB.bmp"))) {
+            ADD_FAILURE() << kind.name << " is left in place of BB.bmp";
+            continue;
+        }
+        EXPECT_TRUE(FilesIn(out.Path()) == before) << kind.name;
+    }
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
+}
+
 TEST(Export, CharactersNamedOnTheCommandLineFollowTheList)
 {
     TempDir dir;
@@ -615,6 +834,51 @@ TEST(Export, PlainerMessagesAndWhatADryRunWrites)
     EXPECT_NE(made.err.find("made the output folder " + dir / "new/glyphs"), std::string::npos) << made.err;
     EXPECT_TRUE(fs::exists(dir / "new/glyphs/AA.bmp"));
     EXPECT_TRUE(fs::exists(dir / "m.csv"));
+}
+
+TEST(Export, ARefusedRunLeavesNoFolderBehind)
+{
+    // The output folder is made once everything is checked, when the first file is about
+    // to be written; what needs it made and refuses the run takes it away again.
+    TempDir dir;
+    WriteBytes(dir / "bad.txt", "\x82\xA0\n");
+    const std::string out = "-o " + Q(dir / "new/glyphs") + " ";
+    struct Case {
+        std::string args;
+        std::string input;
+        std::string message;
+    } const cases[] = {
+        {out + "-f 'No Such Fase' --chars A", "</dev/null", "no installed face is named \"No Such Fase\""},
+        {out + "--encoding utf-8 " + Q(dir / "bad.txt"), "</dev/null", "not valid UTF-8"},
+        {out + "-", "<&-", "standard input: Bad file descriptor"},
+        {out + "--chars A --manifest " + Q(dir / "no/m.csv"), "</dev/null", "cannot write the manifest"},
+        {out + "--chars A --sheet " + Q(dir / "no/s.png"), "</dev/null", "the folder of the sheet"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunWith("", c.args, c.input);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_FALSE(fs::exists(dir / "new")) << c.args;
+    }
+    // A manifest and a sheet inside the folder it makes are written there.
+    const Result made = Export(out + "--chars A --manifest " + Q(dir / "new/glyphs/m.csv") + " --sheet " + Q(dir / "new/glyphs/s.png"));
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(made.err.find("made the output folder " + dir / "new/glyphs"), std::string::npos) << made.err;
+    EXPECT_EQ(FilesIn(dir / "new/glyphs").size(), 3u);
+}
+
+TEST(Export, ARunRefusedForWantOfMemoryLeavesNoFolderBehind)
+{
+    // Within 700 MB of address space, a drawing surface of 20000x20000 pixels (1.6 GB)
+    // cannot be made.
+    const std::string limit = "ulimit -v 700000;";
+    if (RunWith(limit, "--version", ">/dev/null").status != 0)
+        GTEST_SKIP() << "inkcast-export cannot start within 700 MB of address space here (a sanitizer's build reserves more)";
+    TempDir dir;
+    const Result r = RunWith(limit, "-o " + Q(dir / "new/glyphs") + " --surface 20000x20000 --chars A", "</dev/null");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot make the drawing surface of 20000x20000"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "new"));
 }
 
 TEST(Export, EveryWorkerCountWritesWhatOneWorkerWrites)

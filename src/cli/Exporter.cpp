@@ -15,16 +15,17 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <vector>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace cli {
 
 namespace {
 
-/// Checks what the list is against where its glyphs go, and makes the output folder when
-/// it is missing (parents too, not in a dry run; `made` tells). What the list is (a stream
-/// where there is none), or nothing, with `problem` set, when the run cannot be made.
-std::optional<ListKind> PrepareDestination(const Config& config, bool& made, std::string& problem)
+/// Checks what the list is against where its glyphs go. What the list is (a stream where
+/// there is none), or nothing, with `problem` set, when the run cannot be made.
+std::optional<ListKind> CheckDestination(const Config& config, std::string& problem)
 {
     const std::string listName = config.list == "-" ? "standard input" : config.list;
     const std::optional<ListKind> kind = config.list.empty() ? std::optional<ListKind>(ListKind::Stream)
@@ -43,28 +44,58 @@ std::optional<ListKind> PrepareDestination(const Config& config, bool& made, std
             + " read twice, and it can be read once: give the cell's width with --cell-width.";
         return std::nullopt;
     }
-    if (!config.output.empty()) {
-        struct stat st {};
-        if (::stat(config.output.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-            problem = "the output folder \"" + config.output + "\" is not a folder. Choose another with -o.";
-            return std::nullopt;
-        }
-        if (!DirectoryExists(config.output) && !config.dryRun) {
-            std::error_code error;
-            std::filesystem::create_directories(config.output, error);
-            if (error) {
-                problem = "cannot make the output folder \"" + config.output + "\": " + error.message() + ".";
-                return std::nullopt;
-            }
-            made = true;
-        }
-    }
-    if (const std::string folder = ExtractFileDir(config.sheet); !folder.empty() && !DirectoryExists(folder)) {
-        problem = "the folder of the sheet \"" + config.sheet + "\" does not exist. Create it, or choose another.";
+    struct stat st {};
+    if (!config.output.empty() && ::stat(config.output.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        problem = "the output folder \"" + config.output + "\" is not a folder. Choose another with -o.";
         return std::nullopt;
     }
     return kind;
 }
+
+/// The output folder of a run, made (parents too) only once everything else is checked,
+/// when the first file is about to be written; and removed again, with the parents it
+/// made, when the run is refused before any file is written, so that a refusal leaves no
+/// empty folder behind.
+class OutputFolder {
+public:
+    /// Makes the output folder when it is missing, except in a dry run. False, with
+    /// `problem` set, when it cannot be made.
+    bool Make(const Config& config, std::string& problem)
+    {
+        if (config.output.empty() || config.dryRun || DirectoryExists(config.output))
+            return true;
+        // The folders missing on the way, the deepest first: only those that are not
+        // there, never one that cannot be looked at.
+        std::error_code error;
+        for (std::filesystem::path p = config.output;
+             !p.empty() && std::filesystem::status(p, error).type() == std::filesystem::file_type::not_found; p = p.parent_path()) {
+            made_.push_back(p);
+            if (p == p.parent_path())
+                break;
+        }
+        std::filesystem::create_directories(config.output, error);
+        if (error) {
+            Unmake();
+            problem = "cannot make the output folder \"" + config.output + "\": " + error.message() + ".";
+            return false;
+        }
+        return true;
+    }
+
+    /// Whether the run made it.
+    bool Made() const { return !made_.empty(); }
+
+    /// Removes the folders the run made, those that are still empty.
+    void Unmake()
+    {
+        for (const std::filesystem::path& p : made_)
+            ::rmdir(p.c_str());
+        made_.clear();
+    }
+
+private:
+    std::vector<std::filesystem::path> made_;
+};
 
 /// What the run asks of the font besides drawing, and how it boxes each glyph.
 engine::ExportSettings SettingsFor(const Config& config, bool manifest)
@@ -186,15 +217,16 @@ int ListFonts(std::ostream& out)
 
 int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool progress)
 {
-    const auto usage = [&err](const std::string& text) {
+    OutputFolder folder;
+    const auto usage = [&err, &folder](const std::string& text) {
+        folder.Unmake();
         Say(err, "inkcast-export: " + text + "\n");
         return kExitUsage;
     };
     std::string problem;
 
     // The list and where its glyphs go; the faces.
-    bool folderMade = false;
-    const std::optional<ListKind> kind = PrepareDestination(config, folderMade, problem);
+    const std::optional<ListKind> kind = CheckDestination(config, problem);
     if (!kind)
         return usage(problem);
     const std::optional<RunFaces> faces = ResolveFaces(config, problem);
@@ -209,12 +241,7 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     if (!feed)
         return usage(problem + (problem.back() == '.' ? "" : "."));
     // A dry run writes no file: a manifest goes only to standard output.
-    std::unique_ptr<Manifest> manifest;
-    if (!config.manifest.empty() && (!config.dryRun || config.manifest == "-")) {
-        manifest = std::make_unique<Manifest>(config.manifest, out);
-        if (manifest->Error())
-            return usage("cannot write the manifest \"" + config.manifest + "\": " + manifest->Error().message() + ".");
-    }
+    const bool manifestWanted = !config.manifest.empty() && (!config.dryRun || config.manifest == "-");
 
     // Drawing.
     RunFonts fonts{FontFor(faces->face, config), {}};
@@ -223,7 +250,7 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     const std::optional<PixelSize> surface = fonts.face.Handle() != nullptr ? SurfaceFor(config, fonts.face) : std::nullopt;
     const std::unique_ptr<engine::GlyphDrawer> drawer
         = surface ? std::make_unique<engine::GlyphDrawer>(surface->width, surface->height, fonts.face, fonts.fallbacks,
-                                                          SettingsFor(config, manifest != nullptr))
+                                                          SettingsFor(config, manifestWanted))
                   : nullptr;
     if (!drawer || !drawer->Valid()) {
         return usage("cannot make the drawing surface"
@@ -249,12 +276,31 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
             total = survey->characters;
     }
 
+    // Every check passed: the files begin, the output folder first.
+    if (!folder.Make(config, problem))
+        return usage(problem);
+    if (const std::string sheetFolder = ExtractFileDir(config.sheet); !sheetFolder.empty() && !DirectoryExists(sheetFolder))
+        return usage("the folder of the sheet \"" + config.sheet + "\" does not exist. Create it, or choose another.");
+    std::unique_ptr<Manifest> manifest;
+    if (manifestWanted) {
+        manifest = std::make_unique<Manifest>(config.manifest, out);
+        if (StopSignal() != 0) // while a FIFO waited for its reader
+            return Stopped(err, 0);
+        if (manifest->Error()) {
+            const std::error_code error = manifest->Error();
+            manifest.reset(); // its temporary file goes before the folder it may lie in
+            return usage("cannot write the manifest \"" + config.manifest + "\": " + error.message() + ".");
+        }
+    }
+
     // Writing, as the glyphs come in list order.
     const std::unique_ptr<engine::OutputList> outputs = MakeOutputs(config, drawer->Dc());
     ProgressMeter meter(err, showProgress, total);
     RunReport report(config, meter, out, manifest.get());
-    if (const std::optional<std::string> refused = DrawAll(config, *feed, *drawer, fonts, *outputs, report, meter))
+    if (const std::optional<std::string> refused = DrawAll(config, *feed, *drawer, fonts, *outputs, report, meter)) {
+        manifest.reset(); // its temporary file goes before the folder it may lie in
         return usage(*refused);
+    }
     // A file that gathers every glyph is written only after a whole export: a stop leaves
     // the file of its name as it was.
     if (!report.Stopped() && StopSignal() == 0)
@@ -270,12 +316,12 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     if (manifest) {
         if (const std::error_code error = manifest->Commit()) {
             Say(err, "inkcast-export: cannot write the manifest \"" + config.manifest + "\": " + error.message()
-                         + "; it is left as it was.\n");
+                         + (manifest->Streamed() ? ".\n" : "; it is left as it was.\n"));
             status = std::max(status, static_cast<int>(kExitWriteFailed));
         }
     }
     if (!config.quiet)
-        Say(err, report.Summary(PixelSize{drawer->Width(), drawer->Height()}, folderMade));
+        Say(err, report.Summary(PixelSize{drawer->Width(), drawer->Height()}, folder.Made()));
     return StopSignal() != 0 ? Stopped(err, report.Totals().written) : status;
 }
 

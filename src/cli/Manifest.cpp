@@ -22,7 +22,7 @@ std::string Csv(const std::string& field)
 } // namespace
 
 Manifest::Manifest(const std::string& path, std::ostream& out)
-    : out_(out), file_(path == "-" ? nullptr : std::make_unique<engine::WholeFileWriter>(path))
+    : out_(out), file_(path == "-" ? nullptr : std::make_unique<engine::NamedFileWriter>(path))
 {
     Put(kHeader);
 }

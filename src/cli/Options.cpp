@@ -260,7 +260,8 @@ ParseResult ParseCommandLine(int argc, char** argv)
                  "print the files that would be written (name, tab, character, tab, code point)\n"
                  "and write nothing");
     app.add_option("--manifest", c.manifest,
-                   "write a CSV row per glyph to FILE (whole, or not at all), - for standard output")
+                   "write a CSV row per glyph to FILE (whole, or not at all; a device, FIFO or\n"
+                   "socket as the rows come), - for standard output")
         ->option_text("FILE");
     app.add_flag("--skip-missing", c.skipMissing, "write no file for characters the face lacks");
     app.add_option("--format", formatTexts,
@@ -351,7 +352,8 @@ ParseResult ParseCommandLine(int argc, char** argv)
                "\n"
                "Exit status:\n"
                "  0      every file was written\n"
-               "  1      some files could not be written (each is named on standard error)\n"
+               "  1      some files could not be written (each is named on standard error),\n"
+               "         or standard output could not (\"write error\" says why)\n"
                "  2      bad usage or input: the list cannot be read or is not valid in its\n"
                "         encoding, the output folder is a file or cannot be made, an option is\n"
                "         unknown or out of range, a glyph is larger than a page of the atlas\n"

@@ -193,7 +193,7 @@ std::vector<OutputResult> ContactSheet::Finish()
             continue;
         }
         const std::optional<std::vector<std::uint8_t>> bytes = PageFile(layout, content, page);
-        results.push_back(bytes ? WriteResult(path, WriteWholeFile(path, *bytes))
+        results.push_back(bytes ? WriteResult(path, WriteNamedFile(path, *bytes))
                                 : OutputResult{GlyphOutcome::OutOfMemory, path, std::make_error_code(std::errc::not_enough_memory)});
     }
     glyphs_.clear();

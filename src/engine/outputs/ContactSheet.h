@@ -43,8 +43,9 @@ SheetLayout LayOutSheet(int count, int cellWidth, int cellHeight, int maxSide = 
 /// first; after it, "_N.png" in place of a closing ".png" (or after the name).
 std::string SheetPagePath(const std::string& path, int page);
 
-/// The sheet as an output: keeps the glyphs and writes the pages, each whole or not at
-/// all, when the export ends. No glyphs, no pages.
+/// The sheet as an output: keeps the glyphs and writes the pages when the export ends,
+/// each as a path the user names is written (WriteNamedFile): a file whole or not at
+/// all, a device or FIFO as a stream. No glyphs, no pages.
 class ContactSheet : public GlyphOutput {
 public:
     /// The sheet at `path`. A dry run lays the pages out, names them and writes nothing.

@@ -4,11 +4,15 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <vector>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace engine {
@@ -38,6 +42,11 @@ std::error_code WriteAll(int fd, std::span<const std::uint8_t> bytes)
         done += static_cast<std::size_t>(put);
     }
     return {};
+}
+
+std::span<const std::uint8_t> AsBytes(std::string_view text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 /// A hidden name beside `path` for attempt `attempt`; it ends in ".tmp", which no glyph
@@ -145,10 +154,12 @@ std::optional<std::error_code> WriteUnnamed(const std::string& path, std::span<c
 }
 
 /// Whether the regular file at `path` (not a link) already holds exactly `bytes`; if it
-/// does, its modification time becomes now, as a new file's would be.
+/// does, its modification time becomes now, as a new file's would be. What the name holds
+/// is learnt from the descriptor, opened so that nothing else there (a FIFO without a
+/// writer, a terminal) can make it wait or take it over.
 bool AlreadyHolds(const std::string& path, std::span<const std::uint8_t> bytes)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat status {};
@@ -162,6 +173,62 @@ bool AlreadyHolds(const std::string& path, std::span<const std::uint8_t> bytes)
     }
     ::close(fd);
     return same;
+}
+
+/// A stream connected to the socket at `path`; -1 with errno set.
+int ConnectTo(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+/// Where a path the user named leads: a descriptor open on the device, FIFO or socket it
+/// names (through any links), or else the file to write whole, the last link followed
+/// to the name it holds (a missing name included).
+struct NamedTarget {
+    int stream = -1;
+    std::string file;
+    std::error_code error;
+};
+
+NamedTarget ResolveNamed(const std::string& path)
+{
+    NamedTarget target;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+        errno = 0;
+        target.stream = S_ISSOCK(status.st_mode) ? ConnectTo(path) : ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (target.stream < 0)
+            target.error = LastError();
+        return target;
+    }
+    // The folders on the way are followed by the rename; the last name is followed here.
+    target.file = path;
+    for (int links = 0; ::lstat(target.file.c_str(), &status) == 0 && S_ISLNK(status.st_mode); ++links) {
+        char text[PATH_MAX];
+        errno = ELOOP;
+        const ssize_t length = links < 40 ? ::readlink(target.file.c_str(), text, sizeof text) : -1;
+        if (length < 0 || static_cast<std::size_t>(length) == sizeof text) {
+            target.error = length < 0 ? LastError() : std::make_error_code(std::errc::filename_too_long);
+            return target;
+        }
+        const std::string to(text, static_cast<std::size_t>(length));
+        target.file = to.starts_with('/') ? to : FolderOf(target.file) + to;
+    }
+    return target;
 }
 
 /// Whether the last file this thread wrote was there already: when one export is run
@@ -207,7 +274,7 @@ WholeFileWriter::~WholeFileWriter()
 void WholeFileWriter::Flush()
 {
     if (!error_ && !buffer_.empty())
-        error_ = WriteAll(fd_, std::span(reinterpret_cast<const std::uint8_t*>(buffer_.data()), buffer_.size()));
+        error_ = WriteAll(fd_, AsBytes(buffer_));
     buffer_.clear();
 }
 
@@ -234,6 +301,94 @@ std::error_code WholeFileWriter::Commit()
         ::unlink(temp_.c_str());
     temp_.clear();
     return error_;
+}
+
+StreamWriter::StreamWriter(int fd) : fd_(fd)
+{
+}
+
+StreamWriter::~StreamWriter()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void StreamWriter::Write(std::string_view bytes)
+{
+    // As much as a pipe takes at once, so that the reader has the text about as soon as
+    // it is made.
+    constexpr std::size_t kHeld = 4096;
+    if (error_)
+        return;
+    if (buffer_.size() + bytes.size() < kHeld) {
+        buffer_.append(bytes);
+        return;
+    }
+    if (!Flush())
+        error_ = WriteAll(fd_, AsBytes(bytes));
+}
+
+std::error_code StreamWriter::Flush()
+{
+    if (!error_ && !buffer_.empty())
+        error_ = WriteAll(fd_, AsBytes(buffer_));
+    buffer_.clear();
+    return error_;
+}
+
+std::error_code StreamWriter::Close()
+{
+    Flush();
+    if (fd_ >= 0) {
+        errno = 0;
+        if (::close(fd_) != 0 && errno != EBADF && !error_)
+            error_ = LastError();
+        fd_ = -1;
+    }
+    return error_;
+}
+
+NamedFileWriter::NamedFileWriter(const std::string& path)
+{
+    const NamedTarget target = ResolveNamed(path);
+    if (target.error)
+        error_ = target.error;
+    else if (target.stream >= 0)
+        stream_ = std::make_unique<StreamWriter>(target.stream);
+    else
+        file_ = std::make_unique<WholeFileWriter>(target.file);
+}
+
+NamedFileWriter::~NamedFileWriter() = default;
+
+std::error_code NamedFileWriter::Error() const
+{
+    return error_ ? error_ : stream_ ? stream_->Error() : file_->Error();
+}
+
+void NamedFileWriter::Write(std::string_view bytes)
+{
+    if (stream_)
+        stream_->Write(bytes);
+    else if (file_)
+        file_->Write(bytes);
+}
+
+std::error_code NamedFileWriter::Commit()
+{
+    return error_ ? error_ : stream_ ? stream_->Close() : file_->Commit();
+}
+
+std::error_code WriteNamedFile(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    const NamedTarget target = ResolveNamed(path);
+    if (target.error)
+        return target.error;
+    if (target.stream < 0)
+        return WriteWholeFile(target.file, bytes);
+    StreamWriter stream(target.stream);
+    stream.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return stream.Close();
 }
 
 } // namespace engine

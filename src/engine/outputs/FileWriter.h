@@ -3,8 +3,15 @@
 /// folder, which is renamed over the final name only when every write and the close
 /// have succeeded. A failed write leaves no partial file and the old file, if any,
 /// as it was.
+///
+/// A file the export names itself (a glyph's file in the output folder) is replaced
+/// whatever the name holds: a link or a FIFO there is replaced, never written through.
+/// A path the user names (the manifest, the sheet) is taken as the user means it: a link
+/// is followed to the file it names, which is replaced whole, and a device, FIFO or
+/// socket is written as a stream, every write checked.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,5 +58,72 @@ private:
     std::error_code error_;
     bool committed_ = false;
 };
+
+/// Bytes written as they come to a stream: a device, a FIFO, a socket, standard output.
+/// Every write is checked and the first failure kept; after it nothing more is written.
+class StreamWriter {
+public:
+    /// Writes to `fd`, which it owns and closes.
+    explicit StreamWriter(int fd);
+    /// Closes the descriptor if Close did not.
+    ~StreamWriter();
+    StreamWriter(const StreamWriter&) = delete;
+    StreamWriter& operator=(const StreamWriter&) = delete;
+
+    /// The first failure so far; empty while all went well.
+    std::error_code Error() const { return error_; }
+
+    /// Appends `bytes`, written once a few kilobytes are held; after a failure it does
+    /// nothing.
+    void Write(std::string_view bytes);
+
+    /// Writes what is held; the first failure so far.
+    std::error_code Flush();
+
+    /// Writes what is held and closes the descriptor: the first failure of any step. A
+    /// descriptor that was never open is no failure as long as nothing was written to it.
+    std::error_code Close();
+
+private:
+    int fd_;
+    std::string buffer_;
+    std::error_code error_;
+};
+
+/// A file at a path the user named, written a piece at a time: a regular file or a
+/// missing name is written whole or not at all (WholeFileWriter); a link is followed to
+/// the file it names, which is written so; a device, FIFO or socket (a stream socket,
+/// connected to) is written as a stream, never replaced by a file.
+class NamedFileWriter {
+public:
+    /// Begins the file at `path`; Error tells whether that failed.
+    explicit NamedFileWriter(const std::string& path);
+    ~NamedFileWriter();
+    NamedFileWriter(const NamedFileWriter&) = delete;
+    NamedFileWriter& operator=(const NamedFileWriter&) = delete;
+
+    /// The first failure so far; empty while all went well.
+    std::error_code Error() const;
+
+    /// Appends `bytes`; after a failure it does nothing.
+    void Write(std::string_view bytes);
+
+    /// Puts the file in place, or ends the stream: the first failure of any step, or
+    /// empty on success.
+    std::error_code Commit();
+
+    /// Whether it goes to a stream, which a failure may leave written in part.
+    bool Streamed() const { return stream_ != nullptr; }
+
+private:
+    std::error_code error_;
+    std::unique_ptr<StreamWriter> stream_;
+    std::unique_ptr<WholeFileWriter> file_;
+};
+
+/// WriteNamedFile: makes `bytes` the content of the file at `path`, a path the user
+/// named, as NamedFileWriter writes it; a regular file as WriteWholeFile writes it.
+/// Returns the system's error (empty on success).
+std::error_code WriteNamedFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 } // namespace engine
