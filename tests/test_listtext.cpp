@@ -210,3 +210,48 @@ TEST(ListText, AListFileSurveyedAndStreamedGivesWhatDecodingItWholeGives)
     EXPECT_FALSE(engine::SurveyList(std::move(*source), "utf-8", path, error));
     EXPECT_EQ(error, path + ":2:1: not valid UTF-8: the bytes 82 (hex)");
 }
+
+TEST(ListText, AutoDecidesAtTheEndOfTheFirstLineBeyondAsciiAndDecodesWhatHasCome)
+{
+    SetAnsiCodePage(932);
+    // The first line beyond ASCII decides, however the bytes arrive: UTF-8 here, though
+    // the next line is not.
+    for (const std::size_t piece : {1, 2, 5, 1000}) {
+        const auto [ansi, error] = Stream("a\n\xE3\x81\x82\n\x82\xA0\n", "auto", piece);
+        ASSERT_TRUE(error.has_value()) << piece;
+        EXPECT_EQ(engine::ListErrorText("", *error), "3:1: not valid UTF-8: the bytes 82 (hex)") << piece;
+        EXPECT_EQ(ansi, "a\n\x82\xA0\n") << piece;
+    }
+    // What has come is handed on without asking the source for more, unless it may yet
+    // begin a byte-order mark or is a line beyond ASCII not yet ended.
+    struct Case {
+        const char* name;
+        std::string first;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"ASCII that begins no byte-order mark", "A", false},
+        {"a line beyond ASCII", "\xE3\x81\x82\n", false},
+        {"the start of a byte-order mark", "\xEF\xBB", true},
+        {"a line beyond ASCII not yet ended", "\xE3\x81\x82", true},
+    };
+    for (const Case& c : cases) {
+        bool asked = false;
+        bool given = false;
+        const engine::RawSource source = [&](char* out, std::size_t size) -> std::ptrdiff_t {
+            if (given) {
+                asked = true;
+                return 0;
+            }
+            given = true;
+            const std::size_t n = std::min(size, c.first.size());
+            std::copy_n(c.first.data(), n, out);
+            return static_cast<std::ptrdiff_t>(n);
+        };
+        std::string error;
+        const auto decoder = engine::ListDecoder::Open(source, "auto", error);
+        unsigned char buffer[100];
+        EXPECT_GT(decoder->Read(buffer, sizeof buffer), 0) << c.name;
+        EXPECT_EQ(asked, c.asks) << c.name;
+    }
+}

@@ -211,7 +211,7 @@ ParseResult ParseCommandLine(int argc, char** argv)
                    "how LIST is read: auto, ansi (its bytes as they are), utf-8, utf-16 (with its\n"
                    "byte-order mark) or any name `iconv -l` knows; auto: a byte-order mark decides,\n"
                    "else valid UTF-8 holding non-ASCII text is UTF-8, else ansi (a list that is\n"
-                   "not a file is judged by its start)")
+                   "not a file is judged by its first line beyond ASCII, at most 64 KiB of it)")
         ->capture_default_str();
     app.add_flag("-n,--dry-run", c.dryRun,
                  "print the files that would be written (name, tab, character, tab, code point)\n"

@@ -16,8 +16,8 @@ namespace {
 
 /// How many raw bytes a decoder takes from its source at a time.
 constexpr std::size_t kChunk = 64 * 1024;
-/// How many bytes from the first non-ASCII byte "auto" looks at on a list that cannot be
-/// read twice.
+/// How many bytes from the first non-ASCII byte "auto" looks at, at most, on a list that
+/// cannot be read twice.
 constexpr std::size_t kDecideWindow = 64 * 1024;
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
@@ -28,6 +28,14 @@ bool StartsWith(std::string_view s, std::string_view prefix)
 }
 
 bool HasUtf16Bom(std::string_view s) { return StartsWith(s, "\xFF\xFE") || StartsWith(s, "\xFE\xFF"); }
+
+/// Whether `start`, the first bytes of a list, may yet turn out to begin with a
+/// byte-order mark: they are a shorter part of one.
+bool MayBeginBom(std::string_view start)
+{
+    const auto partOf = [start](std::string_view bom) { return start.size() < bom.size() && StartsWith(bom, start); };
+    return partOf(kUtf8Bom) || partOf("\xFF\xFE") || partOf("\xFE\xFF");
+}
 
 std::string Lower(std::string s)
 {
@@ -186,6 +194,9 @@ struct ListDecoder::Impl {
     Place place;
     std::optional<ListError> error;
     std::vector<DroppedCharacter> dropped;
+    /// While "auto" is undecided: how many raw bytes from the first non-ASCII byte have
+    /// been searched for the end of its line.
+    std::size_t lineSearched = 0;
 
     /// Takes the next piece of raw bytes from the source.
     void TakeRaw()
@@ -263,16 +274,25 @@ struct ListDecoder::Impl {
     }
 
     /// "auto" on a list read once: ASCII goes through as it is; the first non-ASCII byte
-    /// and the bytes after it decide. False while undecided.
+    /// and the bytes after it to the end of its line, or 64 KiB of them, decide. False
+    /// while undecided.
     bool Decide()
     {
         const auto nonAscii = std::find_if(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-        PassAscii(static_cast<std::size_t>(nonAscii - raw.begin()));
-        if (raw.empty() || (raw.size() < kDecideWindow && !rawEnd))
+        if (nonAscii != raw.begin()) {
+            PassAscii(static_cast<std::size_t>(nonAscii - raw.begin()));
+            lineSearched = 0;
+        }
+        const std::size_t lineEnd = raw.find('\n', lineSearched);
+        lineSearched = raw.size();
+        if (raw.empty() || (lineEnd == std::string::npos && raw.size() < kDecideWindow && !rawEnd))
             return false;
+        const std::size_t window = std::min(lineEnd == std::string::npos ? raw.size() : lineEnd + 1, kDecideWindow);
         bool invalid = false;
-        const std::size_t valid = ValidUtf8Prefix(raw, invalid);
-        const bool cutShort = rawEnd && valid < raw.size();
+        const std::size_t valid = ValidUtf8Prefix(std::string_view(raw).substr(0, window), invalid);
+        // A sequence that the end of the list cuts short is not UTF-8; one that the end of
+        // the 64 KiB cuts may go on past it.
+        const bool cutShort = valid < window && rawEnd && window == raw.size();
         Begin(invalid || cutShort ? "ansi" : "utf-8");
         return true;
     }
@@ -315,7 +335,9 @@ struct ListDecoder::Impl {
         if (!rawEnd)
             TakeRaw();
         if (!started) {
-            if (raw.size() < kUtf8Bom.size() && !rawEnd)
+            // Bytes that cannot begin a byte-order mark go on at once, as they come.
+            const bool bomMatters = encoding == "auto" || encoding == "utf-8" || encoding == "utf-16";
+            if (bomMatters && MayBeginBom(raw) && !rawEnd)
                 return true;
             Start();
         }

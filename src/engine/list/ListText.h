@@ -53,10 +53,11 @@ class ListDecoder {
 public:
     /// A decoder of the bytes of `source` as `encoding`: "ansi" (the bytes as they are),
     /// "utf-8", "utf-16" (with its byte-order mark), any encoding name iconv knows, or
-    /// "auto", which decides from a bounded start: a byte-order mark, else the first
-    /// 64 KiB from the first non-ASCII byte (valid UTF-8 is UTF-8, else ansi); ASCII
-    /// before it reads the same either way. Null, with `error` set, for an encoding iconv
-    /// does not know.
+    /// "auto", which decides from a bounded start: a byte-order mark, else the first line
+    /// that holds a non-ASCII byte, from that byte to the end of the line or to 64 KiB,
+    /// whichever comes first (valid UTF-8 is UTF-8, else ansi), so that the same bytes
+    /// decide however the source hands them out; ASCII before it reads the same either way.
+    /// Null, with `error` set, for an encoding iconv does not know.
     static std::unique_ptr<ListDecoder> Open(RawSource source, const std::string& encoding, std::string& error);
     ~ListDecoder();
     ListDecoder(const ListDecoder&) = delete;
