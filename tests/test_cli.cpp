@@ -652,3 +652,55 @@ TEST(Export, DryRunNamesEveryFileOfEveryFormat)
     EXPECT_EQ(r.err, "files to write: 3; no ink: 0; lacking from the face: 0; no file name: 0; failed: 0\n");
     EXPECT_TRUE(fs::is_empty(out.Path()));
 }
+
+namespace {
+
+/// Runs the shell script `script` with bash; its exit status.
+int RunScript(const TempDir& dir, const std::string& script)
+{
+    WriteBytes(dir / "run.sh", script);
+    const int raw = std::system(("bash " + Q(dir / "run.sh")).c_str());
+    fs::remove(dir / "run.sh");
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+} // namespace
+
+TEST(Export, ACtrlZEndsTheListAndTheBytesAfterItAreTold)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool stream;
+        const char* options;
+        std::string message; // after the list's name; empty: none
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"file", "A\n\x1A" "B\n", false, "", ": the list ends at the Ctrl-Z byte at offset 2 (text mode); 2 bytes after it were not read\n",
+         {"AA.bmp"}},
+        {"file ending at it", "A\n\x1A", false, "", "", {"AA.bmp"}},
+        {"stream", "A\n\x1A" "B\n", true, "", ": the list ends at the Ctrl-Z byte at offset 2 (text mode); the rest was not read\n",
+         {"AA.bmp"}},
+        {"stream ending at it", "A\n\x1A", true, "", "", {"AA.bmp"}},
+        {"UTF-8 file, not UTF-8 after it", "\xE3\x81\x82\n\x1A\xFF", false, "--encoding utf-8",
+         ": the list ends at the Ctrl-Z byte at offset 4 (text mode); 1 bytes after it were not read\n", {"あ.bmp"}},
+        {"UTF-16 file", std::string("\xFF\xFE" "A\0\n\0\x1A\0" "B\0\n\0", 12), false, "",
+         ": the list ends at the Ctrl-Z byte at offset 6 (text mode); 4 bytes after it were not read\n", {"AA.bmp"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        fs::create_directory(dir / "out");
+        WriteBytes(dir / "list.txt", c.bytes);
+        const std::string run = Q(INKCAST_EXPORT) + " -q " + c.options + " -o " + Q(dir / "out") + " ";
+        const int status = RunScript(dir, (c.stream ? "cat " + Q(dir / "list.txt") + " | " + run + "-" : run + Q(dir / "list.txt"))
+                                              + " 2>" + Q(dir / "err") + "\n");
+        EXPECT_EQ(status, 0) << c.name;
+        const std::string name = c.stream ? "standard input" : dir / "list.txt";
+        EXPECT_EQ(ReadBytes(dir / "err"), c.message.empty() ? "" : name + c.message) << c.name;
+        std::vector<std::string> names;
+        for (const auto& [file, bytes] : FilesIn(dir / "out"))
+            names.push_back(file);
+        EXPECT_EQ(names, c.files) << c.name;
+    }
+}

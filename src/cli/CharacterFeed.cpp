@@ -73,6 +73,14 @@ std::optional<std::string> CharacterFeed::Next(const std::function<void(const st
                 current_ = sources_.size();
                 break;
             }
+            if (list) {
+                if (const std::optional<ListInput::UnreadRest> rest = source.input->UnreadAfterCtrlZ()) {
+                    warn(source.name + ": the list ends at the Ctrl-Z byte at offset " + std::to_string(rest->ctrlZOffset)
+                         + " (text mode); "
+                         + (rest->bytes ? std::to_string(*rest->bytes) + " bytes after it were not read" : "the rest was not read")
+                         + "\n");
+                }
+            }
             ++current_;
             continue;
         }

@@ -1,7 +1,8 @@
 #pragma once
 /// The Characters of an export, each once, in the order first met: those of the list,
 /// then those named with --chars and --charset in the order given. Every source is read
-/// as a stream through its decoder; what a source leaves out is told as it comes.
+/// as a stream through its decoder; what a source leaves out is told as it comes, and so
+/// are the bytes after a Ctrl-Z that ended the list.
 
 #include "Classes.h"
 #include "ListInput.h"

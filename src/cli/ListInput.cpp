@@ -118,6 +118,18 @@ std::string ListInput::ReadErrorText() const
     return readError_ ? readError_.message() : std::strerror(errno);
 }
 
+std::optional<ListInput::UnreadRest> ListInput::UnreadAfterCtrlZ()
+{
+    const std::optional<engine::ListDecoder::CtrlZ>& ctrlZ = decoder_->EndingCtrlZ();
+    if (!ctrlZ)
+        return std::nullopt;
+    if (size_ >= 0) {
+        const std::int64_t after = size_ - ctrlZ->offset - ctrlZ->width;
+        return after > 0 ? std::optional(UnreadRest{ctrlZ->offset, after}) : std::nullopt;
+    }
+    return decoder_->BytesAfterCtrlZ() ? std::optional(UnreadRest{ctrlZ->offset, std::nullopt}) : std::nullopt;
+}
+
 std::optional<double> ListInput::Done() const
 {
     if (size_ < 0)

@@ -48,6 +48,16 @@ public:
     /// The system's error of a failed read of the list; empty while none failed.
     std::error_code ReadError() const { return readError_; }
 
+    /// Where a list that a Ctrl-Z ended has bytes after it that were not read.
+    struct UnreadRest {
+        std::int64_t ctrlZOffset; ///< the Ctrl-Z's offset in the list's bytes
+        /// How many bytes follow it in a file; nothing for a stream, which has some.
+        std::optional<std::int64_t> bytes;
+    };
+    /// What a Ctrl-Z left unread of the list: nothing when none ended it, or no byte
+    /// follows it. A stream is read once more to know, when no byte after it is in hand.
+    std::optional<UnreadRest> UnreadAfterCtrlZ();
+
 private:
     ListInput() = default;
     /// Reads raw bytes from the list, ending early when a stop signal came.

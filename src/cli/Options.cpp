@@ -154,7 +154,7 @@ ParseResult ParseCommandLine(int argc, char** argv)
                   "inkcast-export"};
     app.add_option("LIST", c.list,
                    "the character list: a text file, pipe or device, - for standard input;\n"
-                   "read once, as it comes");
+                   "read once, as it comes; a Ctrl-Z byte (0x1A) ends it, as text mode reads it");
     auto* chars = app.add_option("--chars", "characters after LIST's, or instead of it, given more than\n"
                                             "once for more: comma-separated code points and ranges\n"
                                             "(U+3041-U+3093, 0x20-0x7E), character ranges (A-Z) and\n"
