@@ -704,3 +704,24 @@ TEST(Export, ACtrlZEndsTheListAndTheBytesAfterItAreTold)
         EXPECT_EQ(names, c.files) << c.name;
     }
 }
+
+TEST(Export, WorkersKeepWithinTheirMemoryAndALineSaysWhenThatCutsJobs)
+{
+    // A surface of 64 MiB: with the glyphs in hand a worker takes 320 MiB, and the
+    // workers keep within 1 GiB at most.
+    const std::string args = "-n -q --surface 4096x4096 --pixels 12 -o /nonexistent ";
+    const Result one = Export("-j 1 " + args + "--chars A-F");
+    ASSERT_EQ(one.status, 0) << one.err;
+    const Result cut = Export("-j 8 " + args + "--chars A-F");
+    EXPECT_EQ(cut.status, 0) << cut.err;
+    EXPECT_EQ(cut.out, one.out);
+    const std::string said = " in place of -j 8: each takes about 320 MiB with its drawing surface and the glyphs in hand, and the "
+                             "workers keep within ";
+    EXPECT_EQ(cut.err.rfind("inkcast-export: ", 0), 0u) << cut.err;
+    EXPECT_NE(cut.err.find(said), std::string::npos) << cut.err;
+    EXPECT_TRUE(cut.err.ends_with(" (a quarter of the memory available, at most 1 GiB)\n")) << cut.err;
+    // Two Characters need no more than two workers (of 80 MiB each here), and the
+    // window's surface no cut.
+    EXPECT_EQ(Export("-j 8 -n -q --surface 2048x2048 -o /nonexistent --chars A-B").err, "");
+    EXPECT_EQ(Export("-j 8 -n -q -o /nonexistent --chars A-F").err, "");
+}
