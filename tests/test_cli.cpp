@@ -666,6 +666,42 @@ int RunScript(const TempDir& dir, const std::string& script)
 
 } // namespace
 
+TEST(Export, AStreamIsExportedAsItComesWhateverTheWorkersAndStopsAlike)
+{
+    // The list comes through a FIFO whose writer stays: the files of what has come are
+    // written while the export waits for more. Then the writer closes it, or the export
+    // is stopped; every worker count leaves the files of -j 1.
+    struct Case {
+        const char* jobs;
+        const char* end; // what ends the export once the files are there
+        int status;
+    };
+    const Case cases[] = {
+        {"-j 1", "exec 3>&-", 0}, {"", "exec 3>&-", 0}, {"-j 4", "exec 3>&-", 0},
+        {"-j 1", "kill -TERM $pid", 143}, {"", "kill -TERM $pid", 143}, {"-j 4", "kill -TERM $pid", 143},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        fs::create_directory(dir / "out");
+        ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+        const std::string out = Q(dir / "out");
+        const std::string script = Q(INKCAST_EXPORT) + " -q " + c.jobs + " -o " + out + " " + Q(dir / "fifo") + " 2>" + Q(dir / "err")
+            + " & pid=$!\n"
+            + "exec 3>" + Q(dir / "fifo") + "\n"
+            + "printf '\\xE3\\x81\\x82\\nB\\n\\xE3\\x81\\x86\\n' >&3\n"
+            // A generous limit: the files come at once, or not until the list ends.
+            + "for i in $(seq 400); do [ -e " + Q(dir / "out/う.bmp") + " ] && break; sleep 0.05; done\n"
+            + "LC_ALL=C ls " + out + " >" + Q(dir / "seen") + "\n"
+            + c.end + "\nwait $pid\n";
+        EXPECT_EQ(RunScript(dir, script), c.status) << c.jobs << " " << c.end << ReadBytes(dir / "err");
+        EXPECT_EQ(ReadBytes(dir / "seen"), "BB.bmp\nあ.bmp\nう.bmp\n") << c.jobs << " " << c.end << ": before the list ended";
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : FilesIn(dir / "out"))
+            names.push_back(name);
+        EXPECT_EQ(names, (std::vector<std::string>{"BB.bmp", "あ.bmp", "う.bmp"})) << c.jobs << " " << c.end;
+    }
+}
+
 TEST(Export, ACtrlZEndsTheListAndTheBytesAfterItAreTold)
 {
     struct Case {

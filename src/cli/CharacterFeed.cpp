@@ -58,6 +58,10 @@ std::optional<std::string> CharacterFeed::Next(const std::function<void(const st
         if (collected == engine::Collected::End) {
             if (StopSignal() != 0)
                 break;
+            if (source.input->Abandoned()) {
+                current_ = sources_.size();
+                break;
+            }
             if (const std::optional<engine::ListError>& bad = source.input->Decoder().Error()) {
                 const bool guessed = ::strcasecmp(config_->encoding.c_str(), "auto") == 0;
                 problem_ = engine::ListErrorText(source.name, *bad)
@@ -104,6 +108,12 @@ std::optional<double> CharacterFeed::Done() const
 std::string CharacterFeed::Problem() const
 {
     return problem_;
+}
+
+void CharacterFeed::WhenWaiting(std::function<bool()> waiting)
+{
+    if (!config_->list.empty() && !sources_.empty())
+        sources_.front().input->WhenWaiting(std::move(waiting));
 }
 
 } // namespace cli

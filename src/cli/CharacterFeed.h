@@ -39,6 +39,10 @@ public:
     /// Why the Characters stopped before their end: the message, or empty.
     std::string Problem() const;
 
+    /// Has `waiting` called each time the list, a stream, is about to wait for bytes that
+    /// have not come; when it returns false, the Characters end there.
+    void WhenWaiting(std::function<bool()> waiting);
+
 private:
     struct Source {
         std::string name; ///< as messages name it

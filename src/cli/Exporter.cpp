@@ -188,6 +188,18 @@ std::optional<std::string> DrawAll(const Config& config, CharacterFeed& feed, en
             record(*alone, drawer.Export(*alone, outputs));
         alone.reset();
     };
+    // Whatever is in hand goes out before the list waits for more, so that what has come
+    // is written whatever the count of workers. False once the export stops.
+    feed.WhenWaiting([&] {
+        drawAlone();
+        while (!stopped && StopSignal() == 0 && taken < submitted)
+            takeNext(true);
+        return !stopped;
+    });
+    const struct Unhook {
+        CharacterFeed& feed;
+        ~Unhook() { feed.WhenWaiting(nullptr); }
+    } unhook{feed};
     bool more = true;
     while (!stopped && StopSignal() == 0 && (more || alone || taken < submitted)) {
         const bool room = more && submitted - taken < plan.inHand;

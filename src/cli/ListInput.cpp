@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,13 @@ std::optional<ListKind> ListInput::KindOf(const std::string& name, std::string& 
 
 std::ptrdiff_t ListInput::ReadRaw(char* out, std::size_t size)
 {
+    if (size_ < 0 && waiting_) {
+        pollfd ready{fd_, POLLIN, 0};
+        if (::poll(&ready, 1, 0) == 0 && (!waiting_() || StopSignal() != 0)) {
+            abandoned_ = true;
+            return 0;
+        }
+    }
     for (;;) {
         const ssize_t got = ::read(fd_, out, size);
         if (got >= 0)

@@ -7,6 +7,7 @@
 #include "CrtStream.h"
 #include "ListText.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,12 @@ public:
     /// The system's error of a failed read of the list; empty while none failed.
     std::error_code ReadError() const { return readError_; }
 
+    /// Has `waiting` called each time the reading of a stream is about to wait for bytes
+    /// that have not come; when it returns false, the list ends there (Abandoned).
+    void WhenWaiting(std::function<bool()> waiting) { waiting_ = std::move(waiting); }
+    /// Whether the list was ended where WhenWaiting's call asked it.
+    bool Abandoned() const { return abandoned_; }
+
     /// Where a list that a Ctrl-Z ended has bytes after it that were not read.
     struct UnreadRest {
         std::int64_t ctrlZOffset; ///< the Ctrl-Z's offset in the list's bytes
@@ -73,6 +80,8 @@ private:
     std::string text_;
     std::int64_t size_ = -1;
     std::error_code readError_;
+    std::function<bool()> waiting_;
+    bool abandoned_ = false;
     std::unique_ptr<engine::ListDecoder> decoder_;
     crt::Stream* stream_ = nullptr;
 };
