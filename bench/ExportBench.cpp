@@ -11,11 +11,14 @@
 //   Pillow       bench/pillow_export.py, where Python has Pillow (else "skipped")
 //
 // at 12, 32, 96 and 200 pixels. Then, at 32 pixels, an export run again over its own
-// folder against the same export into a fresh one; and the start-up: a one-character
-// list against `fc-match FACE`, which pays fontconfig's own start as inkcast-export does,
-// the two alternated many times a round.
+// folder against the same export into a fresh one; the start-up: a one-character list
+// against `fc-match FACE`, which pays fontconfig's own start as inkcast-export does, the
+// two alternated many times a round; and the peak memory of exports at 2000 pixels on a
+// surface as large as the glyphs need, where the workers' memory counts: with -j 1 and
+// -j 32, on two characters and on 64.
 //
 // Usage: inkcast_export_bench [rounds] [face]   (default 5 rounds, IPAGothic)
+//        inkcast_export_bench memory [rounds] [face]   the peak memory alone
 // The files go to a fresh folder under $TMPDIR (else /tmp), removed at the end.
 
 #include "CharSpec.h"
@@ -77,15 +80,51 @@ std::size_t FilesIn(const fs::path& folder)
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
+/// The peak memory of exports at 2000 pixels with --surface auto, each into a fresh
+/// folder, over `rounds` rounds.
+void PeakMemory(int rounds, const std::string& face, const fs::path& out)
+{
+    std::printf("\npeak memory at --pixels 2000 --surface auto, median [min-max] over %d rounds:\n", rounds);
+    struct Case {
+        const char* jobs;
+        const char* chars;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"1", "U+3042,U+3044", "-j 1, 2 characters"},
+        {"32", "U+3042,U+3044", "-j 32, 2 characters"},
+        {"1", "U+3041-U+3080", "-j 1, 64 characters"},
+        {"32", "U+3041-U+3080", "-j 32, 64 characters"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> exporter{INKCAST_EXPORT, "-q", "-j", c.jobs, "-f", face, "--pixels", "2000", "--surface", "auto",
+                                                "--chars", c.chars, "-o", out.string()};
+        std::vector<double> megabytes;
+        for (int round = 0; round < rounds; ++round) {
+            fs::remove_all(out);
+            fs::create_directories(out);
+            megabytes.push_back(RunProgram(exporter).peakMegabytes);
+        }
+        std::printf("  %-22s %s MB\n", c.what, MedianAndRange(megabytes, 0).c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     SetAnsiCodePage(932);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::string face = argc > 2 ? argv[2] : "IPAGothic";
+    const bool memoryAlone = argc > 1 && std::string(argv[1]) == "memory";
+    const int first = memoryAlone ? 2 : 1;
+    const int rounds = argc > first ? std::max(1, std::atoi(argv[first])) : 5;
+    const std::string face = argc > first + 1 ? argv[first + 1] : "IPAGothic";
     const fs::path work = fs::path(UserTempFolder()) / ("inkcast-export-bench-" + std::to_string(::getpid()));
     fs::create_directories(work);
+    if (memoryAlone) {
+        PeakMemory(rounds, face, work / "out");
+        fs::remove_all(work);
+        return 0;
+    }
     const fs::path list = work / "jis0208.txt";
     const fs::path out = work / "out";
     const auto fontFile = ResolveFaceFile(face, FW_NORMAL, false, SHIFTJIS_CHARSET, 32);
@@ -165,6 +204,7 @@ int main(int argc, char** argv)
                     MedianAndRange(exporterMs, 1).c_str(), face.c_str(), MedianAndRange(matchMs, 1).c_str(),
                     MedianAndRange(ratios).c_str());
     }
+    PeakMemory(rounds, face, out);
     fs::remove_all(work);
     return 0;
 }

@@ -1128,3 +1128,112 @@ TEST(Export, TheProgressLineCountsTowardTheCharactersOfAFileAndOnlyCountsOnAStre
         EXPECT_TRUE(counts.count(1) == 1 && counts.count(3) == 1) << c.name << "\n" << text;
     }
 }
+
+namespace {
+
+/// Runs the shell script `script` with bash; its exit status.
+int RunScript(const TempDir& dir, const std::string& script)
+{
+    WriteBytes(dir / "run.sh", script);
+    const int raw = std::system(("bash " + Q(dir / "run.sh")).c_str());
+    fs::remove(dir / "run.sh");
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+} // namespace
+
+TEST(Export, AStreamIsExportedAsItComesWhateverTheWorkersAndStopsAlike)
+{
+    // The list comes through a FIFO whose writer stays: the files of what has come are
+    // written while the export waits for more. Then the writer closes it, or the export
+    // is stopped; every worker count leaves the files of -j 1.
+    struct Case {
+        const char* jobs;
+        const char* end; // what ends the export once the files are there
+        int status;
+    };
+    const Case cases[] = {
+        {"-j 1", "exec 3>&-", 0}, {"", "exec 3>&-", 0}, {"-j 4", "exec 3>&-", 0},
+        {"-j 1", "kill -TERM $pid", 143}, {"", "kill -TERM $pid", 143}, {"-j 4", "kill -TERM $pid", 143},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        fs::create_directory(dir / "out");
+        ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+        const std::string out = Q(dir / "out");
+        const std::string script = Q(INKCAST_EXPORT) + " -q " + c.jobs + " -o " + out + " " + Q(dir / "fifo") + " 2>" + Q(dir / "err")
+            + " & pid=$!\n"
+            + "exec 3>" + Q(dir / "fifo") + "\n"
+            + "printf '\\xE3\\x81\\x82\\nB\\n\\xE3\\x81\\x86\\n' >&3\n"
+            // A generous limit: the files come at once, or not until the list ends.
+            + "for i in $(seq 400); do [ -e " + Q(dir / "out/う.bmp") + " ] && break; sleep 0.05; done\n"
+            + "LC_ALL=C ls " + out + " >" + Q(dir / "seen") + "\n"
+            + c.end + "\nwait $pid\n";
+        EXPECT_EQ(RunScript(dir, script), c.status) << c.jobs << " " << c.end << ReadBytes(dir / "err");
+        EXPECT_EQ(ReadBytes(dir / "seen"), "BB.bmp\nあ.bmp\nう.bmp\n") << c.jobs << " " << c.end << ": before the list ended";
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : FilesIn(dir / "out"))
+            names.push_back(name);
+        EXPECT_EQ(names, (std::vector<std::string>{"BB.bmp", "あ.bmp", "う.bmp"})) << c.jobs << " " << c.end;
+    }
+}
+
+TEST(Export, ACtrlZEndsTheListAndTheBytesAfterItAreTold)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool stream;
+        const char* options;
+        std::string message; // after the list's name; empty: none
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"file", "A\n\x1A" "B\n", false, "", ": the list ends at the Ctrl-Z byte at offset 2 (text mode); 2 bytes after it were not read\n",
+         {"AA.bmp"}},
+        {"file ending at it", "A\n\x1A", false, "", "", {"AA.bmp"}},
+        {"stream", "A\n\x1A" "B\n", true, "", ": the list ends at the Ctrl-Z byte at offset 2 (text mode); the rest was not read\n",
+         {"AA.bmp"}},
+        {"stream ending at it", "A\n\x1A", true, "", "", {"AA.bmp"}},
+        {"UTF-8 file, not UTF-8 after it", "\xE3\x81\x82\n\x1A\xFF", false, "--encoding utf-8",
+         ": the list ends at the Ctrl-Z byte at offset 4 (text mode); 1 bytes after it were not read\n", {"あ.bmp"}},
+        {"UTF-16 file", std::string("\xFF\xFE" "A\0\n\0\x1A\0" "B\0\n\0", 12), false, "",
+         ": the list ends at the Ctrl-Z byte at offset 6 (text mode); 4 bytes after it were not read\n", {"AA.bmp"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        fs::create_directory(dir / "out");
+        WriteBytes(dir / "list.txt", c.bytes);
+        const std::string run = Q(INKCAST_EXPORT) + " -q " + c.options + " -o " + Q(dir / "out") + " ";
+        const int status = RunScript(dir, (c.stream ? "cat " + Q(dir / "list.txt") + " | " + run + "-" : run + Q(dir / "list.txt"))
+                                              + " 2>" + Q(dir / "err") + "\n");
+        EXPECT_EQ(status, 0) << c.name;
+        const std::string name = c.stream ? "standard input" : dir / "list.txt";
+        EXPECT_EQ(ReadBytes(dir / "err"), c.message.empty() ? "" : name + c.message) << c.name;
+        std::vector<std::string> names;
+        for (const auto& [file, bytes] : FilesIn(dir / "out"))
+            names.push_back(file);
+        EXPECT_EQ(names, c.files) << c.name;
+    }
+}
+
+TEST(Export, WorkersKeepWithinTheirMemoryAndALineSaysWhenThatCutsJobs)
+{
+    // A surface of 64 MiB: with the glyphs in hand a worker takes 320 MiB, and the
+    // workers keep within 1 GiB at most.
+    const std::string args = "-n -q --surface 4096x4096 --pixels 12 -o /nonexistent ";
+    const Result one = Export("-j 1 " + args + "--chars A-F");
+    ASSERT_EQ(one.status, 0) << one.err;
+    const Result cut = Export("-j 8 " + args + "--chars A-F");
+    EXPECT_EQ(cut.status, 0) << cut.err;
+    EXPECT_EQ(cut.out, one.out);
+    const std::string said = " in place of -j 8: each takes about 320 MiB with its drawing surface and the glyphs in hand, and the "
+                             "workers keep within ";
+    EXPECT_EQ(cut.err.rfind("inkcast-export: ", 0), 0u) << cut.err;
+    EXPECT_NE(cut.err.find(said), std::string::npos) << cut.err;
+    EXPECT_TRUE(cut.err.ends_with(" (a quarter of the memory available, at most 1 GiB)\n")) << cut.err;
+    // Two Characters need no more than two workers (of 80 MiB each here), and the
+    // window's surface no cut.
+    EXPECT_EQ(Export("-j 8 -n -q --surface 2048x2048 -o /nonexistent --chars A-B").err, "");
+    EXPECT_EQ(Export("-j 8 -n -q -o /nonexistent --chars A-F").err, "");
+}

@@ -210,3 +210,96 @@ TEST(ListText, AListFileSurveyedAndStreamedGivesWhatDecodingItWholeGives)
     EXPECT_FALSE(engine::SurveyList(std::move(*source), "utf-8", path, error));
     EXPECT_EQ(error, path + ":2:1: not valid UTF-8: the bytes 82 (hex)");
 }
+
+TEST(ListText, ACtrlZEndsTheListAndNothingAfterItIsDecoded)
+{
+    SetAnsiCodePage(932);
+    struct Case {
+        const char* name;
+        std::string raw;
+        const char* encoding;
+        std::string ansi; // the Ctrl-Z last, where it ends the list
+        std::optional<std::int64_t> offset;
+        int width;
+        bool after;
+        std::size_t dropped = 0;
+    };
+    const Case cases[] = {
+        {"ansi", "a\n\x1A" "b\n", "ansi", "a\n\x1A", 2, 1, true},
+        {"ansi, the last byte", "a\n\x1A", "ansi", "a\n\x1A", 2, 1, false},
+        {"auto, undecided at the Ctrl-Z", "a\n\x1A\xE3\x81\x82\n", "auto", "a\n\x1A", 2, 1, true},
+        {"utf-8: a left-out character and a bad byte after it", "\xEF\xBB\xBF\xE3\x81\x82\n\x1A\xE2\x82\xAC\xFF", "utf-8",
+         "\x82\xA0\n\x1A", 7, 1, true},
+        {"utf-16", std::string("\xFF\xFE" "A\0\n\0\x1A\0" "B\0", 10), "utf-16", "A\n\x1A", 6, 2, true},
+        {"UTF-16BE", std::string("\0A\0\x1A\0B", 6), "UTF-16BE", "A\x1A", 2, 2, true},
+        {"EUC-JP", "\xA4\xA2\n\x1A\xA4", "EUC-JP", "\x82\xA0\n\x1A", 3, 1, true},
+        // U+1A41 (left out) and U+3000.
+        {"1A 00 across two UTF-16 units", std::string("\x41\x1A\x00\x30", 4), "UTF-16LE", "\x81\x40", {}, 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t piece : {1, 3, 4096}) {
+            std::string error;
+            const auto decoder = engine::ListDecoder::Open(engine::MemorySource(c.raw, piece), c.encoding, error);
+            ASSERT_TRUE(decoder) << c.name << error;
+            std::string ansi;
+            unsigned char buffer[100];
+            for (std::ptrdiff_t n; (n = decoder->Read(buffer, sizeof buffer)) > 0;)
+                ansi.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+            EXPECT_EQ(ansi, c.ansi) << c.name << ", " << piece;
+            EXPECT_FALSE(decoder->Error()) << c.name << ", " << piece << ": " << decoder->Error()->reason;
+            EXPECT_EQ(decoder->TakeDropped().size(), c.dropped) << c.name << ", " << piece;
+            const auto& ctrlZ = decoder->EndingCtrlZ();
+            ASSERT_EQ(ctrlZ.has_value(), c.offset.has_value()) << c.name << ", " << piece;
+            if (ctrlZ) {
+                EXPECT_EQ(ctrlZ->offset, *c.offset) << c.name << ", " << piece;
+                EXPECT_EQ(ctrlZ->width, c.width) << c.name << ", " << piece;
+            }
+            EXPECT_EQ(decoder->BytesAfterCtrlZ(), c.after) << c.name << ", " << piece;
+        }
+    }
+}
+
+TEST(ListText, AutoDecidesAtTheEndOfTheFirstLineBeyondAsciiAndDecodesWhatHasCome)
+{
+    SetAnsiCodePage(932);
+    // The first line beyond ASCII decides, however the bytes arrive: UTF-8 here, though
+    // the next line is not.
+    for (const std::size_t piece : {1, 2, 5, 1000}) {
+        const auto [ansi, error] = Stream("a\n\xE3\x81\x82\n\x82\xA0\n", "auto", piece);
+        ASSERT_TRUE(error.has_value()) << piece;
+        EXPECT_EQ(engine::ListErrorText("", *error), "3:1: not valid UTF-8: the bytes 82 (hex)") << piece;
+        EXPECT_EQ(ansi, "a\n\x82\xA0\n") << piece;
+    }
+    // What has come is handed on without asking the source for more, unless it may yet
+    // begin a byte-order mark or is a line beyond ASCII not yet ended.
+    struct Case {
+        const char* name;
+        std::string first;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"ASCII that begins no byte-order mark", "A", false},
+        {"a line beyond ASCII", "\xE3\x81\x82\n", false},
+        {"the start of a byte-order mark", "\xEF\xBB", true},
+        {"a line beyond ASCII not yet ended", "\xE3\x81\x82", true},
+    };
+    for (const Case& c : cases) {
+        bool asked = false;
+        bool given = false;
+        const engine::RawSource source = [&](char* out, std::size_t size) -> std::ptrdiff_t {
+            if (given) {
+                asked = true;
+                return 0;
+            }
+            given = true;
+            const std::size_t n = std::min(size, c.first.size());
+            std::copy_n(c.first.data(), n, out);
+            return static_cast<std::ptrdiff_t>(n);
+        };
+        std::string error;
+        const auto decoder = engine::ListDecoder::Open(source, "auto", error);
+        unsigned char buffer[100];
+        EXPECT_GT(decoder->Read(buffer, sizeof buffer), 0) << c.name;
+        EXPECT_EQ(asked, c.asks) << c.name;
+    }
+}

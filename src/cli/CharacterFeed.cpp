@@ -58,6 +58,10 @@ std::optional<std::string> CharacterFeed::Next(const std::function<void(const st
         if (collected == engine::Collected::End) {
             if (StopSignal() != 0)
                 break;
+            if (source.input->Abandoned()) {
+                current_ = sources_.size();
+                break;
+            }
             if (const std::optional<engine::ListError>& bad = source.input->Decoder().Error()) {
                 const bool guessed = ::strcasecmp(config_->encoding.c_str(), "auto") == 0;
                 problem_ = engine::ListErrorText(source.name, *bad)
@@ -72,6 +76,14 @@ std::optional<std::string> CharacterFeed::Next(const std::function<void(const st
                 problem_ = "cannot read the list file \"" + config_->list + "\": " + source.input->ReadError().message() + ".";
                 current_ = sources_.size();
                 break;
+            }
+            if (list) {
+                if (const std::optional<ListInput::UnreadRest> rest = source.input->UnreadAfterCtrlZ()) {
+                    warn(source.name + ": the list ends at the Ctrl-Z byte at offset " + std::to_string(rest->ctrlZOffset)
+                         + " (text mode); "
+                         + (rest->bytes ? std::to_string(*rest->bytes) + " bytes after it were not read" : "the rest was not read")
+                         + "\n");
+                }
             }
             ++current_;
             continue;
@@ -89,6 +101,12 @@ std::optional<std::string> CharacterFeed::Next(const std::function<void(const st
 std::string CharacterFeed::Problem() const
 {
     return problem_;
+}
+
+void CharacterFeed::WhenWaiting(std::function<bool()> waiting)
+{
+    if (!config_->list.empty() && !sources_.empty())
+        sources_.front().input->WhenWaiting(std::move(waiting));
 }
 
 } // namespace cli

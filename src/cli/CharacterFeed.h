@@ -1,7 +1,8 @@
 #pragma once
 /// The Characters of an export, each once, in the order first met: those of the list,
 /// then those named with --chars and --charset in the order given. Every source is read
-/// as a stream through its decoder; what a source leaves out is told as it comes.
+/// as a stream through its decoder; what a source leaves out is told as it comes, and so
+/// are the bytes after a Ctrl-Z that ended the list.
 
 #include "Classes.h"
 #include "ListInput.h"
@@ -34,6 +35,10 @@ public:
 
     /// Why the Characters stopped before their end: the message, or empty.
     std::string Problem() const;
+
+    /// Has `waiting` called each time the list, a stream, is about to wait for bytes that
+    /// have not come; when it returns false, the Characters end there.
+    void WhenWaiting(std::function<bool()> waiting);
 
 private:
     struct Source {

@@ -1,14 +1,14 @@
 #include "DrawingPool.h"
 
+#include "Kernel.h"
+
 #include <sched.h>
 
 namespace cli {
 
-DrawingPool::DrawingPool(std::vector<Draw> draws)
-    : draws_(std::move(draws))
+void DrawingPool::AddWorker(Draw draw)
 {
-    for (const Draw& draw : draws_)
-        threads_.emplace_back([this, &draw] { Work(draw); });
+    threads_.emplace_back([this, draw = std::move(draw)] { Work(draw); });
 }
 
 DrawingPool::~DrawingPool()
@@ -92,6 +92,13 @@ int AvailableCores()
     if (::sched_getaffinity(0, sizeof cores, &cores) != 0)
         return 1;
     return std::max(1, CPU_COUNT(&cores));
+}
+
+std::uint64_t WorkerMemoryBudget()
+{
+    constexpr std::uint64_t kMost = std::uint64_t{1} << 30;
+    const std::optional<std::uint64_t> available = AvailableMemory();
+    return available ? std::min(kMost, *available / 4) : kMost;
 }
 
 } // namespace cli

@@ -33,12 +33,18 @@ public:
     /// Draws a Character into a Drawing.
     using Draw = std::function<void(Drawing&)>;
 
-    /// A thread for each of `draws`, which draws with it alone (its own fonts and surface).
-    explicit DrawingPool(std::vector<Draw> draws);
+    /// A pool without workers yet.
+    DrawingPool() = default;
     /// Lets each worker end the Character it draws, then ends the threads.
     ~DrawingPool();
     DrawingPool(const DrawingPool&) = delete;
     DrawingPool& operator=(const DrawingPool&) = delete;
+
+    /// Starts one more worker, a thread that draws with `draw` alone (its own fonts and
+    /// surface).
+    void AddWorker(Draw draw);
+    /// How many workers there are.
+    std::size_t Workers() const { return threads_.size(); }
 
     /// Hands in the next Character. Idle workers are woken only once a few Characters
     /// wait, or the next drawing is asked for and not done, so that each wakes for
@@ -65,11 +71,14 @@ private:
     std::uint64_t submitted_ = 0;
     std::uint64_t taken_ = 0;
     bool stopping_ = false;
-    std::vector<Draw> draws_;
     std::vector<std::thread> threads_;
 };
 
 /// How many cores this process may run on.
 int AvailableCores();
+
+/// The memory that the workers may take, in bytes: a quarter of what is available when
+/// it is asked, at most 1 GiB.
+std::uint64_t WorkerMemoryBudget();
 
 } // namespace cli

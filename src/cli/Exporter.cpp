@@ -141,67 +141,131 @@ std::optional<Survey> SurveyCharacters(const Config& config, const engine::Glyph
     return survey;
 }
 
-/// Draws every Character of `feed` through `drawer`, or with several workers, each with a
-/// drawer of its own; the glyphs reach `outputs` and `report` in list order. Nothing, or
-/// what kept the workers from being made.
+/// How many workers draw at most: -j (by default one a core), no more than the workers'
+/// budget of memory holds, each with its surface and the glyphs in hand; and how many
+/// Characters a worker has in hand, so that none waits while the glyphs go out.
+struct WorkerPlan {
+    int jobs = 1;
+    int workers = 1;
+    std::uint64_t inHand = 0;
+    std::uint64_t workerBytes = 0;
+    std::uint64_t budget = 0;
+};
+
+WorkerPlan PlanWorkers(const Config& config, const engine::GlyphDrawer& drawer)
+{
+    WorkerPlan plan;
+    plan.jobs = config.jobs > 0 ? config.jobs : AvailableCores();
+    // Up to 32 Characters in hand a worker, fewer where the surface is large, so that the
+    // glyphs waiting to go out hold at most about 16 MiB a worker (a glyph is at most the
+    // surface); while drawn glyphs wait, the list is read a little at a time between them.
+    const std::uint64_t surfaceBytes = 4 * static_cast<std::uint64_t>(drawer.Width()) * static_cast<std::uint64_t>(drawer.Height());
+    const std::uint64_t perWorker = std::clamp<std::uint64_t>((16u << 20) / std::max<std::uint64_t>(surfaceBytes, 1), 4, 32);
+    plan.workerBytes = surfaceBytes * (1 + perWorker);
+    plan.budget = plan.jobs > 1 ? WorkerMemoryBudget() : 0;
+    plan.workers = static_cast<int>(std::clamp<std::uint64_t>(plan.budget / plan.workerBytes, 1, static_cast<std::uint64_t>(plan.jobs)));
+    plan.inHand = static_cast<std::uint64_t>(plan.workers) * perWorker;
+    return plan;
+}
+
+/// Draws every Character of `feed` through `drawer`, or with workers, each with a drawer
+/// of its own; the glyphs reach `outputs` and `report` in list order. Nothing, or what
+/// kept the workers from being made.
 std::optional<std::string> DrawAll(const Config& config, CharacterFeed& feed, engine::GlyphDrawer& drawer, const RunFonts& fonts,
                                    engine::GlyphOutput& outputs, RunReport& report, ProgressMeter& meter)
 {
     const auto warn = [&meter](const std::string& text) { meter.Message(text); };
     const auto tick = [&] { meter.Update(report.Recorded()); };
-    const int jobs = config.jobs > 0 ? config.jobs : AvailableCores();
-    // The workers start once a second Character is met: a list of one is drawn here.
-    std::optional<std::string> first = feed.Next(warn, tick);
-    std::optional<std::string> second = first && jobs > 1 ? feed.Next(warn, tick) : std::nullopt;
-    if (!second) {
-        for (std::optional<std::string> c = std::move(first); c; c = feed.Next(warn, tick)) {
-            if (!report.Record(*c, drawer.Export(*c, outputs)))
-                break;
-            meter.Update(report.Recorded());
+    const WorkerPlan plan = PlanWorkers(config, drawer);
+    bool stopped = false;
+    const auto record = [&](const std::string& c, const engine::GlyphReport& drawn) {
+        stopped = stopped || !report.Record(c, drawn);
+        meter.Update(report.Recorded());
+    };
+    // Workers start once two Characters are in hand, and are added as more come, up to
+    // the plan's count: a Character met alone is drawn here.
+    std::optional<std::string> alone;
+    std::unique_ptr<DrawingPool> pool;
+    std::uint64_t submitted = 0;
+    std::uint64_t taken = 0;
+    bool growing = true;
+    bool toldCut = false;
+    const auto submit = [&](std::string c) -> std::optional<std::string> {
+        if (!pool)
+            pool = std::make_unique<DrawingPool>();
+        pool->Submit(std::move(c));
+        ++submitted;
+        if (growing && pool->Workers() < static_cast<std::size_t>(plan.workers) && pool->Workers() < submitted) {
+            auto own = std::make_shared<engine::GlyphDrawer>(drawer.Width(), drawer.Height(), fonts.face, fonts.fallbacks, drawer.Settings());
+            if (own->Valid())
+                pool->AddWorker([own](Drawing& drawing) { drawing.report = own->Export(drawing.character, drawing.snapshot); });
+            else if (pool->Workers() == 0)
+                return "cannot make the drawing surface or the font \"" + fonts.face.Name() + "\" for a worker; try -j 1.";
+            else
+                growing = false; // the workers there are draw the rest
+        }
+        if (!toldCut && plan.workers < plan.jobs && submitted > static_cast<std::uint64_t>(plan.workers)) {
+            toldCut = true;
+            const auto mebibytes = [](std::uint64_t bytes) { return std::to_string((bytes + (1u << 19)) >> 20) + " MiB"; };
+            meter.Message("inkcast-export: " + std::to_string(plan.workers) + (plan.workers == 1 ? " worker" : " workers")
+                          + " in place of -j " + std::to_string(plan.jobs) + ": each takes about " + mebibytes(plan.workerBytes)
+                          + " with its drawing surface and the glyphs in hand, and the workers keep within "
+                          + mebibytes(plan.budget) + " (a quarter of the memory available, at most 1 GiB)\n");
         }
         return std::nullopt;
-    }
-    std::vector<DrawingPool::Draw> draws;
-    for (int i = 0; i < jobs; ++i) {
-        auto own = std::make_shared<engine::GlyphDrawer>(drawer.Width(), drawer.Height(), fonts.face, fonts.fallbacks, drawer.Settings());
-        if (!own->Valid())
-            return "cannot make the drawing surface or the font \"" + fonts.face.Name() + "\" for " + std::to_string(jobs)
-                + " workers; try fewer --jobs.";
-        draws.emplace_back([own](Drawing& drawing) { drawing.report = own->Export(drawing.character, drawing.snapshot); });
-    }
-    DrawingPool pool(std::move(draws));
-    pool.Submit(std::move(*first));
-    pool.Submit(std::move(*second));
-    // Characters in hand, so that no worker waits while the glyphs go out: up to 32 a
-    // worker, fewer where the surface is large, so that the glyphs waiting to go out hold
-    // at most about 16 MiB a worker; while drawn glyphs wait, the list is read a little at
-    // a time between them.
-    const std::uint64_t surfaceBytes = 4 * static_cast<std::uint64_t>(drawer.Width()) * static_cast<std::uint64_t>(drawer.Height());
-    const std::uint64_t perWorker = std::clamp<std::uint64_t>((16u << 20) / std::max<std::uint64_t>(surfaceBytes, 1), 4, 32);
-    const std::uint64_t inHand = static_cast<std::uint64_t>(jobs) * perWorker;
-    std::uint64_t submitted = 2;
-    std::uint64_t taken = 0;
-    bool more = true;
-    while (StopSignal() == 0 && (more || taken < submitted)) {
-        const bool room = more && submitted - taken < inHand;
-        if (room) {
-            if (const std::optional<std::string> c = feed.Next(warn, tick, taken < submitted ? 4096 : UINT64_MAX)) {
-                pool.Submit(*c);
-                ++submitted;
-            }
-            more = !feed.Ended();
-        }
-        if (taken == submitted)
-            continue;
-        std::optional<Drawing> drawing = room && more ? pool.TryTake() : pool.Take();
+    };
+    const auto takeNext = [&](bool wait) {
+        std::optional<Drawing> drawing = wait ? std::optional(pool->Take()) : pool->TryTake();
         if (!drawing)
-            continue;
+            return;
         ++taken;
         if (drawing->snapshot.Taken())
             engine::HandOver(drawing->report, outputs, drawing->snapshot.Glyph());
-        if (!report.Record(drawing->character, drawing->report))
-            break;
-        meter.Update(report.Recorded());
+        record(drawing->character, drawing->report);
+    };
+    const auto drawAlone = [&] {
+        if (alone)
+            record(*alone, drawer.Export(*alone, outputs));
+        alone.reset();
+    };
+    // Whatever is in hand goes out before the list waits for more, so that what has come
+    // is written whatever the count of workers. False once the export stops.
+    feed.WhenWaiting([&] {
+        drawAlone();
+        while (!stopped && StopSignal() == 0 && taken < submitted)
+            takeNext(true);
+        return !stopped;
+    });
+    const struct Unhook {
+        CharacterFeed& feed;
+        ~Unhook() { feed.WhenWaiting(nullptr); }
+    } unhook{feed};
+    bool more = true;
+    while (!stopped && StopSignal() == 0 && (more || alone || taken < submitted)) {
+        const bool room = more && submitted - taken < plan.inHand;
+        if (room) {
+            std::optional<std::string> c = feed.Next(warn, tick, taken < submitted ? 4096 : UINT64_MAX);
+            more = !feed.Ended();
+            if (stopped || StopSignal() != 0)
+                break;
+            if (c && plan.jobs == 1) {
+                record(*c, drawer.Export(*c, outputs));
+            } else if (c && !pool && !alone) {
+                alone = std::move(c);
+            } else if (c) {
+                for (std::optional<std::string>* next : {&alone, &c}) {
+                    if (*next) {
+                        if (std::optional<std::string> refused = submit(std::move(**next)))
+                            return refused;
+                        next->reset();
+                    }
+                }
+            }
+        }
+        if (!more)
+            drawAlone();
+        if (taken < submitted)
+            takeNext(!(room && more));
     }
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,13 @@ std::optional<ListKind> ListInput::KindOf(const std::string& name, std::string& 
 
 std::ptrdiff_t ListInput::ReadRaw(char* out, std::size_t size)
 {
+    if (size_ < 0 && waiting_) {
+        pollfd ready{fd_, POLLIN, 0};
+        if (::poll(&ready, 1, 0) == 0 && (!waiting_() || StopSignal() != 0)) {
+            abandoned_ = true;
+            return 0;
+        }
+    }
     for (;;) {
         const ssize_t got = ::read(fd_, out, size);
         if (got >= 0)
@@ -61,6 +69,7 @@ std::unique_ptr<ListInput> ListInput::Open(const std::string& name, const std::s
     const engine::RawSource source = [list = input.get()](char* out, std::size_t size) { return list->ReadRaw(out, size); };
     std::string used = encoding;
     if (start >= 0) {
+        input->size_ = st.st_size;
         // A regular file is read whole once first: "auto" decides from all of it, and a
         // list that is not valid in its encoding is refused before anything is made.
         const bool detect = ::strcasecmp(encoding.c_str(), "auto") == 0;
@@ -115,6 +124,18 @@ ListInput::~ListInput()
 std::string ListInput::ReadErrorText() const
 {
     return readError_ ? readError_.message() : std::strerror(errno);
+}
+
+std::optional<ListInput::UnreadRest> ListInput::UnreadAfterCtrlZ()
+{
+    const std::optional<engine::ListDecoder::CtrlZ>& ctrlZ = decoder_->EndingCtrlZ();
+    if (!ctrlZ)
+        return std::nullopt;
+    if (size_ >= 0) {
+        const std::int64_t after = size_ - ctrlZ->offset - ctrlZ->width;
+        return after > 0 ? std::optional(UnreadRest{ctrlZ->offset, after}) : std::nullopt;
+    }
+    return decoder_->BytesAfterCtrlZ() ? std::optional(UnreadRest{ctrlZ->offset, std::nullopt}) : std::nullopt;
 }
 
 } // namespace cli

@@ -7,6 +7,7 @@
 #include "CrtStream.h"
 #include "ListText.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,22 @@ public:
     /// The system's error of a failed read of the list; empty while none failed.
     std::error_code ReadError() const { return readError_; }
 
+    /// Has `waiting` called each time the reading of a stream is about to wait for bytes
+    /// that have not come; when it returns false, the list ends there (Abandoned).
+    void WhenWaiting(std::function<bool()> waiting) { waiting_ = std::move(waiting); }
+    /// Whether the list was ended where WhenWaiting's call asked it.
+    bool Abandoned() const { return abandoned_; }
+
+    /// Where a list that a Ctrl-Z ended has bytes after it that were not read.
+    struct UnreadRest {
+        std::int64_t ctrlZOffset; ///< the Ctrl-Z's offset in the list's bytes
+        /// How many bytes follow it in a file; nothing for a stream, which has some.
+        std::optional<std::int64_t> bytes;
+    };
+    /// What a Ctrl-Z left unread of the list: nothing when none ended it, or no byte
+    /// follows it. A stream is read once more to know, when no byte after it is in hand.
+    std::optional<UnreadRest> UnreadAfterCtrlZ();
+
 private:
     ListInput() = default;
     /// Reads raw bytes from the list, ending early when a stop signal came.
@@ -59,7 +76,11 @@ private:
     bool ownFd_ = false;
     /// The text of a list held in memory, which the decoder reads.
     std::string text_;
+    /// A regular file's size, which tells what a Ctrl-Z left unread; -1 for a stream.
+    std::int64_t size_ = -1;
     std::error_code readError_;
+    std::function<bool()> waiting_;
+    bool abandoned_ = false;
     std::unique_ptr<engine::ListDecoder> decoder_;
     crt::Stream* stream_ = nullptr;
 };

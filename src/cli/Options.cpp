@@ -194,7 +194,7 @@ ParseResult ParseCommandLine(int argc, char** argv)
                   "inkcast-export"};
     app.add_option("LIST", c.list,
                    "the character list: a text file, pipe or device, - for standard input;\n"
-                   "read once, as it comes");
+                   "read once, as it comes; a Ctrl-Z byte (0x1A) ends it, as text mode reads it");
     auto* chars = app.add_option("--chars", "characters after LIST's, or instead of it, given more than\n"
                                             "once for more: comma-separated code points and ranges\n"
                                             "(U+3041-U+3093, 0x20-0x7E), character ranges (A-Z) and\n"
@@ -254,7 +254,7 @@ ParseResult ParseCommandLine(int argc, char** argv)
                    "how LIST is read: auto, ansi (its bytes as they are), utf-8, utf-16 (with its\n"
                    "byte-order mark) or any name `iconv -l` knows; auto: a byte-order mark decides,\n"
                    "else valid UTF-8 holding non-ASCII text is UTF-8, else ansi (a list that is\n"
-                   "not a file is judged by its start)")
+                   "not a file is judged by its first line beyond ASCII, at most 64 KiB of it)")
         ->capture_default_str();
     app.add_flag("-n,--dry-run", c.dryRun,
                  "print the files that would be written (name, tab, character, tab, code point)\n"

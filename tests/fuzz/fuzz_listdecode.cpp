@@ -1,6 +1,7 @@
 // The decoding of a list as inkcast-export reads it: in any encoding the ANSI bytes are
 // those of the whole list decoded at once however the bytes arrive, "ansi" changes
-// nothing, and every place and character reported is a real one.
+// nothing up to the Ctrl-Z that ends a list, and every place and character reported is
+// a real one.
 
 #include "CodePage.h"
 #include "ListText.h"
@@ -42,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string encoding = encodings[data[0] % 6];
     const std::size_t piece = 1 + data[0] / 6;
     const std::string raw(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::size_t ctrlZ = raw.find('\x1A');
+    const std::string listed = ctrlZ == std::string::npos ? raw : raw.substr(0, ctrlZ + 1);
 
     std::string error;
     const auto whole = engine::DecodeList(raw, encoding == "auto" ? "utf-8" : encoding, error);
@@ -50,12 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (whole && whole->ansi != ansi)
         std::abort();
-    if (encoding == "ansi" && ansi != raw)
+    if (encoding == "ansi" && ansi != listed)
         std::abort();
     // What "auto" makes of a list read as it comes is the list read in one of the
     // encodings it chooses between.
     const auto [guessed, stopped] = InPieces(raw, "auto", piece);
-    if (!stopped && guessed != raw) {
+    if (!stopped && guessed != listed) {
         const auto utf8 = engine::DecodeList(raw, "utf-8", error);
         const auto utf16 = engine::DecodeList(raw, "utf-16", error);
         if (!(utf8 && utf8->ansi == guessed) && !(utf16 && utf16->ansi == guessed))

@@ -16,11 +16,14 @@ namespace {
 
 /// How many raw bytes a decoder takes from its source at a time.
 constexpr std::size_t kChunk = 64 * 1024;
-/// How many bytes from the first non-ASCII byte "auto" looks at on a list that cannot be
-/// read twice.
+/// How many bytes from the first non-ASCII byte "auto" looks at, at most, on a list that
+/// cannot be read twice.
 constexpr std::size_t kDecideWindow = 64 * 1024;
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+/// The byte that ends a list read in text mode.
+constexpr char kCtrlZ = '\x1A';
 
 bool StartsWith(std::string_view s, std::string_view prefix)
 {
@@ -28,6 +31,32 @@ bool StartsWith(std::string_view s, std::string_view prefix)
 }
 
 bool HasUtf16Bom(std::string_view s) { return StartsWith(s, "\xFF\xFE") || StartsWith(s, "\xFE\xFF"); }
+
+/// Whether `start`, the first bytes of a list, may yet turn out to begin with a
+/// byte-order mark: they are a shorter part of one.
+bool MayBeginBom(std::string_view start)
+{
+    const auto partOf = [start](std::string_view bom) { return start.size() < bom.size() && StartsWith(bom, start); };
+    return partOf(kUtf8Bom) || partOf("\xFF\xFE") || partOf("\xFE\xFF");
+}
+
+/// The raw bytes of a Ctrl-Z character in the iconv encoding `name`, where its characters
+/// are one byte or code units of 2 or 4 bytes; empty elsewhere.
+std::string CtrlZIn(const std::string& name)
+{
+    TextConverter toName(name.c_str(), "UTF-8");
+    if (!toName.Valid())
+        return {};
+    // The first conversion may put a byte-order mark in front; the second gives the
+    // character alone.
+    std::string first;
+    std::string form;
+    std::size_t used = 0;
+    if (toName.Convert(std::string_view(&kCtrlZ, 1), first, used) != TextConverter::Stop::Done
+        || toName.Convert(std::string_view(&kCtrlZ, 1), form, used) != TextConverter::Stop::Done)
+        return {};
+    return form.size() == 1 || form.size() == 2 || form.size() == 4 ? form : std::string();
+}
 
 std::string Lower(std::string s)
 {
@@ -175,6 +204,17 @@ struct ListDecoder::Impl {
     Place place;
     std::optional<ListError> error;
     std::vector<DroppedCharacter> dropped;
+    /// The raw bytes of a Ctrl-Z character in the encoding; empty where they are unknown.
+    std::string ctrlZForm = std::string(1, kCtrlZ);
+    /// The raw bytes before this offset have been searched for a Ctrl-Z.
+    std::int64_t searched = 0;
+    /// The Ctrl-Z that ended the list.
+    std::optional<CtrlZ> ctrlZ;
+    /// Whether raw bytes follow that Ctrl-Z; nothing while that is not known.
+    std::optional<bool> bytesAfter;
+    /// While "auto" is undecided: how many raw bytes from the first non-ASCII byte have
+    /// been searched for the end of its line.
+    std::size_t lineSearched = 0;
 
     /// Takes the next piece of raw bytes from the source.
     void TakeRaw()
@@ -205,6 +245,8 @@ struct ListDecoder::Impl {
             toUtf8 = std::make_unique<TextConverter>("UTF-8", encoding == "utf-16" ? "UTF-16" : encoding.c_str());
             if (!toUtf8->Valid())
                 return false;
+            // UTF-16's byte-order mark tells how its Ctrl-Z is written.
+            ctrlZForm = encoding == "utf-16" ? std::string() : CtrlZIn(encoding);
         }
         toAnsi = std::make_unique<TextConverter>(AnsiIconvName(), "UTF-8");
         return toAnsi->Valid();
@@ -222,6 +264,46 @@ struct ListDecoder::Impl {
             raw.erase(0, kUtf8Bom.size());
         if (encoding == "utf-16" && !HasUtf16Bom(raw))
             Fail("the list has no UTF-16 byte-order mark; use --encoding UTF-16LE or UTF-16BE", false);
+        if (encoding == "utf-16")
+            ctrlZForm = StartsWith(raw, "\xFF\xFE") ? std::string("\x1A\0", 2) : std::string("\0\x1A", 2);
+    }
+
+    /// Where the first Ctrl-Z lies among `bytes`, the raw bytes from offset `base` to the
+    /// last taken, searching those not searched yet; npos when there is none.
+    std::size_t FindCtrlZ(std::string_view bytes, std::int64_t base)
+    {
+        const auto width = static_cast<std::int64_t>(ctrlZForm.size());
+        // From the last code unit that the bytes searched before may have left unfinished.
+        std::int64_t at = std::max(base, searched - width + 1);
+        at += (width - at % width) % width;
+        searched = base + static_cast<std::int64_t>(bytes.size());
+        if (width == 1)
+            return bytes.find(kCtrlZ, static_cast<std::size_t>(at - base));
+        for (auto i = static_cast<std::size_t>(at - base); i + ctrlZForm.size() <= bytes.size(); i += ctrlZForm.size()) {
+            if (bytes.substr(i, ctrlZForm.size()) == ctrlZForm)
+                return i;
+        }
+        return std::string_view::npos;
+    }
+
+    /// Ends the list at the first Ctrl-Z among `bytes`, the raw bytes from offset `base` to
+    /// the last taken: text mode reads no further, so nothing after it is decoded. How
+    /// many of them the list keeps: up to the Ctrl-Z and with it, or all.
+    std::size_t EndAtCtrlZ(std::string_view bytes, std::int64_t base)
+    {
+        if (ctrlZ || ctrlZForm.empty())
+            return bytes.size();
+        const std::size_t found = FindCtrlZ(bytes, base);
+        if (found == std::string_view::npos)
+            return bytes.size();
+        const std::size_t kept = found + ctrlZForm.size();
+        ctrlZ = CtrlZ{base + static_cast<std::int64_t>(found), static_cast<int>(ctrlZForm.size())};
+        if (kept < bytes.size())
+            bytesAfter = true;
+        else if (rawEnd)
+            bytesAfter = false;
+        rawEnd = true;
+        return kept;
     }
 
     /// Converts whole UTF-8 text to the ANSI code page, leaving out and noting the
@@ -252,16 +334,25 @@ struct ListDecoder::Impl {
     }
 
     /// "auto" on a list read once: ASCII goes through as it is; the first non-ASCII byte
-    /// and the bytes after it decide. False while undecided.
+    /// and the bytes after it to the end of its line, or 64 KiB of them, decide. False
+    /// while undecided.
     bool Decide()
     {
         const auto nonAscii = std::find_if(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-        PassAscii(static_cast<std::size_t>(nonAscii - raw.begin()));
-        if (raw.empty() || (raw.size() < kDecideWindow && !rawEnd))
+        if (nonAscii != raw.begin()) {
+            PassAscii(static_cast<std::size_t>(nonAscii - raw.begin()));
+            lineSearched = 0;
+        }
+        const std::size_t lineEnd = raw.find('\n', lineSearched);
+        lineSearched = raw.size();
+        if (raw.empty() || (lineEnd == std::string::npos && raw.size() < kDecideWindow && !rawEnd))
             return false;
+        const std::size_t window = std::min(lineEnd == std::string::npos ? raw.size() : lineEnd + 1, kDecideWindow);
         bool invalid = false;
-        const std::size_t valid = ValidUtf8Prefix(raw, invalid);
-        const bool cutShort = rawEnd && valid < raw.size();
+        const std::size_t valid = ValidUtf8Prefix(std::string_view(raw).substr(0, window), invalid);
+        // A sequence that the end of the list cuts short is not UTF-8; one that the end of
+        // the 64 KiB cuts may go on past it.
+        const bool cutShort = valid < window && rawEnd && window == raw.size();
         Begin(invalid || cutShort ? "ansi" : "utf-8");
         return true;
     }
@@ -304,10 +395,13 @@ struct ListDecoder::Impl {
         if (!rawEnd)
             TakeRaw();
         if (!started) {
-            if (raw.size() < kUtf8Bom.size() && !rawEnd)
+            // Bytes that cannot begin a byte-order mark go on at once, as they come.
+            const bool bomMatters = encoding == "auto" || encoding == "utf-8" || encoding == "utf-16";
+            if (bomMatters && MayBeginBom(raw) && !rawEnd)
                 return true;
             Start();
         }
+        raw.resize(EndAtCtrlZ(raw, rawPosition - static_cast<std::int64_t>(raw.size())));
         if (!error && encoding == "auto" && !Decide())
             return !rawEnd || !raw.empty();
         if (error)
@@ -356,9 +450,11 @@ std::ptrdiff_t ListDecoder::Read(unsigned char* out, std::size_t size)
         if (got <= 0) {
             d.rawEnd = true;
             d.readError = got < 0;
+            return got;
         }
-        d.rawPosition += std::max<std::ptrdiff_t>(got, 0);
-        return got;
+        d.rawPosition += got;
+        return static_cast<std::ptrdiff_t>(
+            d.EndAtCtrlZ(std::string_view(reinterpret_cast<const char*>(out), static_cast<std::size_t>(got)), d.rawPosition - got));
     }
     while (d.outAt == d.out.size()) {
         d.out.clear();
@@ -381,6 +477,20 @@ bool ListDecoder::HasDropped() const { return !impl_->dropped.empty(); }
 std::vector<DroppedCharacter> ListDecoder::TakeDropped() { return std::exchange(impl_->dropped, {}); }
 
 std::int64_t ListDecoder::RawPosition() const { return impl_->rawPosition; }
+
+const std::optional<ListDecoder::CtrlZ>& ListDecoder::EndingCtrlZ() const { return impl_->ctrlZ; }
+
+bool ListDecoder::BytesAfterCtrlZ()
+{
+    Impl& d = *impl_;
+    if (!d.ctrlZ)
+        return false;
+    if (!d.bytesAfter) {
+        char next = 0;
+        d.bytesAfter = d.source(&next, 1) > 0;
+    }
+    return *d.bytesAfter;
+}
 
 namespace {
 

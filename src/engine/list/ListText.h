@@ -84,10 +84,13 @@ class ListDecoder {
 public:
     /// A decoder of the bytes of `source` as `encoding`: "ansi" (the bytes as they are),
     /// "utf-8", "utf-16" (with its byte-order mark), any encoding name iconv knows, or
-    /// "auto", which decides from a bounded start: a byte-order mark, else the first
-    /// 64 KiB from the first non-ASCII byte (valid UTF-8 is UTF-8, else ansi); ASCII
-    /// before it reads the same either way. Null, with `error` set, for an encoding iconv
-    /// does not know.
+    /// "auto", which decides from a bounded start: a byte-order mark, else the first line
+    /// that holds a non-ASCII byte, from that byte to the end of the line or to 64 KiB,
+    /// whichever comes first (valid UTF-8 is UTF-8, else ansi), so that the same bytes
+    /// decide however the source hands them out; ASCII before it reads the same either way.
+    /// The list ends at its first Ctrl-Z character, as text mode reads it: the decoder
+    /// delivers the Ctrl-Z and decodes nothing after it. Null, with `error` set, for an
+    /// encoding iconv does not know.
     static std::unique_ptr<ListDecoder> Open(RawSource source, const std::string& encoding, std::string& error);
     ~ListDecoder();
     ListDecoder(const ListDecoder&) = delete;
@@ -111,6 +114,19 @@ public:
 
     /// How many raw bytes have been taken from the source.
     std::int64_t RawPosition() const;
+
+    /// The Ctrl-Z character that ended the list: where its raw bytes begin, and how many
+    /// there are (2 in UTF-16).
+    struct CtrlZ {
+        std::int64_t offset;
+        int width;
+    };
+    /// The Ctrl-Z character that ended the list; nothing while none has.
+    const std::optional<CtrlZ>& EndingCtrlZ() const;
+    /// Whether raw bytes follow the Ctrl-Z that ended the list. When none has been taken
+    /// yet, the source is read once more to know, which waits for a stream's next bytes
+    /// or its end.
+    bool BytesAfterCtrlZ();
 
 private:
     struct Impl;

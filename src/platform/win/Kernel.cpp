@@ -1,5 +1,6 @@
 #include "Kernel.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -8,7 +9,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -154,4 +158,60 @@ std::string UserTempFolder()
 {
     const char* tmp = std::getenv("TMPDIR");
     return (tmp != nullptr && *tmp != '\0') ? std::string(tmp) : std::string("/tmp");
+}
+
+namespace {
+
+/// The first number of the file `path`, or nothing (as for "max").
+std::optional<std::uint64_t> NumberIn(const std::string& path)
+{
+    std::ifstream in(path);
+    std::uint64_t number = 0;
+    if (in >> number)
+        return number;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::uint64_t> AvailableMemory()
+{
+    std::optional<std::uint64_t> available;
+    std::ifstream info("/proc/meminfo");
+    for (std::string key; info >> key;) {
+        std::uint64_t kilobytes = 0;
+        if (key == "MemAvailable:" && info >> kilobytes) {
+            available = kilobytes * 1024;
+            break;
+        }
+        info.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    // The limit of each control group the process is in, and of their parents: what is
+    // left under it (version 2 of the control groups, or the memory controller of 1).
+    std::ifstream groups("/proc/self/cgroup");
+    for (std::string line; std::getline(groups, line);) {
+        const std::size_t colon = line.find(':');
+        const std::size_t second = line.find(':', colon + 1);
+        if (colon == std::string::npos || second == std::string::npos)
+            continue;
+        const std::string controllers = "," + line.substr(colon + 1, second - colon - 1) + ",";
+        const bool unified = controllers == ",,";
+        if (!unified && controllers.find(",memory,") == std::string::npos)
+            continue;
+        const std::string root = unified ? "/sys/fs/cgroup" : "/sys/fs/cgroup/memory";
+        for (std::string group = line.substr(second + 1);;) {
+            const std::string folder = root + (group == "/" ? std::string() : group);
+            const std::optional<std::uint64_t> limit = NumberIn(folder + (unified ? "/memory.max" : "/memory.limit_in_bytes"));
+            const std::optional<std::uint64_t> used = NumberIn(folder + (unified ? "/memory.current" : "/memory.usage_in_bytes"));
+            if (limit && used) {
+                const std::uint64_t left = *limit > *used ? *limit - *used : 0;
+                available = available ? std::min(*available, left) : left;
+            }
+            const std::size_t slash = group.rfind('/');
+            if (slash == std::string::npos || group == "/")
+                break;
+            group = slash == 0 ? "/" : group.substr(0, slash);
+        }
+    }
+    return available;
 }

@@ -1,9 +1,11 @@
 #pragma once
 /// Kernel services: file deletion, pausing, temporary files, files held open, the
-/// executable's path.
+/// executable's path, the memory available.
 
 #include "WinTypes.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 /// DeleteFileA: removes a file (not a folder). Non-zero on success.
@@ -53,3 +55,7 @@ std::string ExecutablePath();
 
 /// The user's temporary folder: $TMPDIR when it is set, else /tmp.
 std::string UserTempFolder();
+
+/// The memory this process may still take, in bytes: what the system has available, or
+/// less where a control group the process is in limits it; nothing when it cannot be told.
+std::optional<std::uint64_t> AvailableMemory();
