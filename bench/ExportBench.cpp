@@ -21,7 +21,7 @@
 //        inkcast_export_bench memory [rounds] [face]   the peak memory alone
 // The files go to a fresh folder under $TMPDIR (else /tmp), removed at the end.
 
-#include "CharSpec.h"
+#include "NamedChars.h"
 #include "ChildRuns.h"
 #include "CodePage.h"
 #include "DrawingPool.h"

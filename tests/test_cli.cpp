@@ -611,7 +611,7 @@ TEST(Export, CharactersNamedOnTheCommandLineFollowTheList)
 {
     TempDir dir;
     WriteBytes(dir / "list.txt", "B\nあ\n");
-    // The list's Characters first, then each spec's and set's in the order given, each once;
+    // The list's Characters first, then each --chars value's and set's in the order given, each once;
     // what code page 932 lacks is left out with a word.
     const Result r = Export("-n -q --chars 'U+3041-U+3043,C-A' --charset ascii --chars 'A-B,€' " + Q(dir / "list.txt"));
     EXPECT_EQ(r.status, 0) << r.err;

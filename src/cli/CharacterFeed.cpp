@@ -1,6 +1,6 @@
 #include "CharacterFeed.h"
 
-#include "CharSpec.h"
+#include "NamedChars.h"
 #include "CodePage.h"
 #include "Collector.h"
 #include "Interrupt.h"
@@ -27,7 +27,7 @@ std::unique_ptr<CharacterFeed> CharacterFeed::Open(const Config& config, std::st
         feed->sources_.push_back({name, std::move(list)});
     }
     for (const NamedCharacters& named : config.named) {
-        const std::optional<std::string> text = named.set ? CharsOfSet(named.value, problem) : CharsOfSpec(named.value, problem);
+        const std::optional<std::string> text = named.set ? CharsOfSet(named.value, problem) : CharsOfItems(named.value, problem);
         if (!text) {
             problem = (named.set ? "--charset: " : "--chars: ") + problem;
             return nullptr;

@@ -20,7 +20,7 @@ namespace cli {
 class CharacterFeed {
 public:
     /// Opens the sources `config` names. Nothing, with `problem` set to the message (without
-    /// the program's name), when the list cannot be opened or a spec or set is refused.
+    /// the program's name), when the list cannot be opened or a --chars value or a set is refused.
     static std::unique_ptr<CharacterFeed> Open(const Config& config, std::string& problem);
 
     /// The next Character first met, as the work file gives it back; nothing at the end,

@@ -199,7 +199,7 @@ ParseResult ParseCommandLine(int argc, char** argv)
                                             "once for more: comma-separated code points and ranges\n"
                                             "(U+3041-U+3093, 0x20-0x7E), character ranges (A-Z) and\n"
                                             "characters; a comma or hyphen itself is U+002C or U+002D")
-                      ->option_text("SPEC")
+                      ->option_text("ITEMS")
                       ->take_all()
                       ->allow_extra_args(false);
     auto* charset = app.add_option("--charset", "a set of characters after LIST's, computed from the code\n"

@@ -24,7 +24,7 @@ enum ExitStatus : int {
 
 /// Characters named on the command line, read after the list's.
 struct NamedCharacters {
-    bool set;          ///< a --charset name, else a --chars spec
+    bool set;          ///< a --charset name, else a --chars value
     std::string value;
 };
 

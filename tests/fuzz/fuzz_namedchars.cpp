@@ -1,8 +1,8 @@
-// The --chars parser: a spec it takes becomes valid UTF-8, one code point a line (so no
+// The --chars parser: a value it takes becomes valid UTF-8, one code point a line (so no
 // surrogate, nothing beyond U+10FFFF, no line break as a character), no more lines than
-// a spec may name; a spec it refuses says why.
+// a value may name; a value it refuses says why.
 
-#include "CharSpec.h"
+#include "NamedChars.h"
 #include "CodePage.h"
 
 #include <cstdint>
@@ -13,9 +13,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string spec(reinterpret_cast<const char*>(data), size);
+    const std::string items(reinterpret_cast<const char*>(data), size);
     std::string error;
-    const std::optional<std::string> chars = cli::CharsOfSpec(spec, error);
+    const std::optional<std::string> chars = cli::CharsOfItems(items, error);
     if (!chars) {
         if (error.empty())
             std::abort();
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort(); // exactly one whole, valid UTF-8 sequence
         at = end + 1;
     }
-    // The most a spec may name.
+    // The most one value may name.
     if (lines > 0x30000)
         std::abort();
     return 0;

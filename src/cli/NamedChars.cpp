@@ -1,4 +1,4 @@
-#include "CharSpec.h"
+#include "NamedChars.h"
 
 #include "CodePage.h"
 
@@ -10,7 +10,7 @@ namespace cli {
 
 namespace {
 
-/// The most code points one --chars spec may name, so that a slip such as
+/// The most code points one --chars value may name, so that a slip such as
 /// U+0000-U+10FFFF stays a list a user meant.
 constexpr char32_t kMostCodePoints = 0x30000;
 
@@ -78,17 +78,17 @@ std::string JisRows(std::initializer_list<std::pair<int, int>> rows)
 
 } // namespace
 
-std::optional<std::string> CharsOfSpec(const std::string& spec, std::string& error)
+std::optional<std::string> CharsOfItems(const std::string& items, std::string& error)
 {
     std::string out;
     char32_t named = 0;
     std::size_t start = 0;
-    while (start <= spec.size()) {
-        const std::size_t comma = std::min(spec.find(',', start), spec.size());
-        const std::string item = spec.substr(start, comma - start);
+    while (start <= items.size()) {
+        const std::size_t comma = std::min(items.find(',', start), items.size());
+        const std::string item = items.substr(start, comma - start);
         start = comma + 1;
         if (item.empty()) {
-            error = "\"" + spec + "\" has an empty item; a comma is written U+002C";
+            error = "\"" + items + "\" has an empty item; a comma is written U+002C";
             return std::nullopt;
         }
         // A hyphen with something on both sides makes a range; a lone hyphen is U+002D.
@@ -118,7 +118,7 @@ std::optional<std::string> CharsOfSpec(const std::string& spec, std::string& err
         }
         named += last - first + 1;
         if (named > kMostCodePoints) {
-            error = "\"" + spec + "\" names more than " + std::to_string(kMostCodePoints) + " code points";
+            error = "\"" + items + "\" names more than " + std::to_string(kMostCodePoints) + " code points";
             return std::nullopt;
         }
         for (char32_t cp = first; cp <= last; ++cp) {
@@ -127,7 +127,7 @@ std::optional<std::string> CharsOfSpec(const std::string& spec, std::string& err
             if (IsValidCodePoint(cp) && cp != U'\n')
                 out += Utf8Of(cp) + "\n";
         }
-        if (comma == spec.size())
+        if (comma == items.size())
             break;
     }
     return out;

@@ -1,15 +1,15 @@
-#include "CharSpec.h"
+#include "NamedChars.h"
 #include "CodePage.h"
 
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
 
-TEST(CharSpec, SpecsNameCodePointsRangesAndCharacters)
+TEST(NamedChars, ItemsNameCodePointsRangesAndCharacters)
 {
     SetAnsiCodePage(932);
     struct Case {
-        const char* spec;
+        const char* items;
         std::optional<std::string> chars; // one a line; nothing: refused
         const char* error = "";
     };
@@ -34,12 +34,12 @@ TEST(CharSpec, SpecsNameCodePointsRangesAndCharacters)
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_EQ(cli::CharsOfSpec(c.spec, error), c.chars) << c.spec;
-        EXPECT_EQ(error, c.error) << c.spec;
+        EXPECT_EQ(cli::CharsOfItems(c.items, error), c.chars) << c.items;
+        EXPECT_EQ(error, c.error) << c.items;
     }
 }
 
-TEST(CharSpec, SetsAreComputedFromTheCodePage)
+TEST(NamedChars, SetsAreComputedFromTheCodePage)
 {
     SetAnsiCodePage(932);
     struct Case {
