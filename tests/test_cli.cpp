@@ -398,8 +398,9 @@ TEST(Export, ASignalStopsBetweenTwoFilesAndLeavesEveryFileWhole)
         const std::string command = "yes 'あ い A' | timeout -s KILL 10 " + Q(INKCAST_EXPORT) + " -a -q -o "
             + Q(out.Path().string()) + " --manifest " + Q(out / "manifest.csv") + " - 2>" + Q(out / "err")
             + " & pid=$!\n"
-            // Once its three files are there, the export is busy with the endless rest.
-            + "for i in $(seq 200); do [ -e " + Q(out / "い.bmp") + " ] && break; sleep 0.05; done\n"
+            // Once its three files are there, the export is busy with the endless rest. AA.bmp
+            // is the last of the three in list order, so the other two are there before it.
+            + "for i in $(seq 200); do [ -e " + Q(out / "AA.bmp") + " ] && break; sleep 0.05; done\n"
             + "kill -" + signal + " $pid\nwait $pid\n";
         WriteBytes(out / "run.sh", command);
         const int raw = std::system(("bash " + Q(out / "run.sh")).c_str());
