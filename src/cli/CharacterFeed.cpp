@@ -4,6 +4,7 @@
 #include "CodePage.h"
 #include "Collector.h"
 #include "Interrupt.h"
+#include "WideCharacter.h"
 
 #include <cstdint>
 #include <strings.h>
@@ -17,7 +18,7 @@ std::unique_ptr<CharacterFeed> CharacterFeed::Open(const Config& config, std::st
     feed->characters_.SetCaseSensitive(true);
     if (!config.list.empty()) {
         const std::string name = config.list == "-" ? "standard input" : config.list;
-        std::unique_ptr<ListInput> list = ListInput::Open(config.list, config.encoding, problem);
+        std::unique_ptr<ListInput> list = ListInput::Open(config.list, config.encoding, problem, !config.codePageOnly);
         if (!list) {
             // A list that is not valid in its encoding says where; others say which list.
             if (problem.rfind(config.list + ":", 0) != 0)
@@ -45,8 +46,10 @@ std::optional<std::string> CharacterFeed::Next(const std::function<void(const st
     for (std::uint64_t step = 1; step <= steps && current_ < sources_.size() && StopSignal() == 0; ++step) {
         Source& source = sources_[current_];
         const bool list = current_ == 0 && !config_->list.empty();
+        // A list read as its bytes holds no wide Character, whatever its bytes.
+        const bool wide = !config_->codePageOnly && source.input->Decoder().Encoding() != "ansi";
         const engine::Collected collected
-            = engine::CollectStep(source.input->Stream(), config_->allCharacters, line, character, characters_);
+            = engine::CollectStep(source.input->Stream(), config_->allCharacters, line, character, characters_, wide);
         if (source.input->Decoder().HasDropped()) {
             for (const engine::DroppedCharacter& d : source.input->Decoder().TakeDropped()) {
                 // The place is the list's; named characters have none worth telling.
@@ -92,6 +95,8 @@ std::optional<std::string> CharacterFeed::Next(const std::function<void(const st
             tick();
         if (collected != engine::Collected::New)
             continue;
+        if (engine::IsWide(character))
+            return std::string(character);
         if (std::optional<std::string> read = engine::ReadBack(character))
             return read;
     }

@@ -51,7 +51,7 @@ std::ptrdiff_t ListInput::ReadRaw(char* out, std::size_t size)
     }
 }
 
-std::unique_ptr<ListInput> ListInput::Open(const std::string& name, const std::string& encoding, std::string& error)
+std::unique_ptr<ListInput> ListInput::Open(const std::string& name, const std::string& encoding, std::string& error, bool wide)
 {
     std::unique_ptr<ListInput> input(new ListInput);
     if (name == "-") {
@@ -91,7 +91,7 @@ std::unique_ptr<ListInput> ListInput::Open(const std::string& name, const std::s
             }
         }
     }
-    input->decoder_ = engine::ListDecoder::Open(source, used, error);
+    input->decoder_ = engine::ListDecoder::Open(source, used, error, wide);
     if (!input->decoder_)
         return nullptr;
     input->OpenStream();

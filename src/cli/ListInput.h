@@ -27,10 +27,11 @@ public:
     /// FIFO's writer. Nothing, with `error` set, when it does not exist or is a folder.
     static std::optional<ListKind> KindOf(const std::string& name, std::string& error);
 
-    /// Opens `name` to be read as `encoding` (see engine::ListDecoder). Nothing, with `error`
-    /// set, when it cannot be opened or read, or a regular file is not valid in its
+    /// Opens `name` to be read as `encoding` (see engine::ListDecoder), with the characters
+    /// beyond the code page as wide Characters when `wide`, else left out. Nothing, with
+    /// `error` set, when it cannot be opened or read, or a regular file is not valid in its
     /// encoding.
-    static std::unique_ptr<ListInput> Open(const std::string& name, const std::string& encoding, std::string& error);
+    static std::unique_ptr<ListInput> Open(const std::string& name, const std::string& encoding, std::string& error, bool wide);
 
     /// A list of UTF-8 text held in memory.
     static std::unique_ptr<ListInput> FromText(std::string text);
@@ -40,7 +41,7 @@ public:
     ListInput(const ListInput&) = delete;
     ListInput& operator=(const ListInput&) = delete;
 
-    /// The list's ANSI bytes, with the text-mode rules.
+    /// The list's ANSI bytes (and wide Characters), with the text-mode rules.
     crt::Stream* Stream() { return stream_; }
     /// The decoder: the encoding decided, what it left out, where it stopped.
     engine::ListDecoder& Decoder() { return *decoder_; }

@@ -256,6 +256,10 @@ ParseResult ParseCommandLine(int argc, char** argv)
                    "else valid UTF-8 holding non-ASCII text is UTF-8, else ansi (a list that is\n"
                    "not a file is judged by its first line beyond ASCII, at most 64 KiB of it)")
         ->capture_default_str();
+    app.add_flag("--code-page-only", c.codePageOnly,
+                 "only the characters the ANSI code page holds, as the window draws them:\n"
+                 "the others are left out, and those it maps one way (U+301C, U+00A5...)\n"
+                 "are drawn and named as their code page twin");
     app.add_flag("-n,--dry-run", c.dryRun,
                  "print the files that would be written (name, tab, character, tab, code point)\n"
                  "and write nothing");

@@ -79,6 +79,9 @@ struct Config {
     Render render = Render::Gdi;
     bool allCharacters = false; ///< every non-blank character, not the first of each line
     std::string encoding = "auto"; ///< auto, ansi, or a name iconv knows
+    /// Only the characters the ANSI code page holds, as the window draws them: the others
+    /// left out, and those the code page maps one way drawn as their code page twin.
+    bool codePageOnly = false;
     bool dryRun = false;
     std::string manifest;       ///< CSV file, "-" for standard output; empty: none
     bool skipMissing = false;

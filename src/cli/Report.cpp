@@ -1,5 +1,7 @@
 #include "Report.h"
 
+#include "WideCharacter.h"
+
 #include "CodePage.h"
 #include "Interrupt.h"
 #include "ListText.h"
@@ -30,7 +32,7 @@ struct ShownCharacter {
 
 ShownCharacter Shown(const std::string& c)
 {
-    if (const std::optional<std::string> utf8 = AnsiToUtf8(c))
+    if (const std::optional<std::string> utf8 = engine::CharacterUtf8(c))
         return {*utf8, CodePointText(*utf8)};
     return {"0x" + engine::HexBytes(c, " 0x"), std::string()};
 }

@@ -1,5 +1,7 @@
 #include "GlyphCapture.h"
 
+#include "WideCharacter.h"
+
 namespace engine {
 
 std::optional<PixelView> SurfacePixels(HDC dc)
@@ -12,12 +14,21 @@ std::optional<PixelView> SurfacePixels(HDC dc)
                      bitmap.bmWidthBytes / static_cast<std::ptrdiff_t>(sizeof(COLORREF))};
 }
 
+BOOL DrawCharacter(HDC dc, int x, int y, std::string_view character)
+{
+    if (IsWide(character)) {
+        const std::u16string text = CharacterUtf16(character);
+        return TextOutW(dc, x, y, text.data(), static_cast<int>(text.size()));
+    }
+    return TextOutA(dc, x, y, character.data(), static_cast<int>(character.size()));
+}
+
 std::optional<GlyphCapture> CaptureGlyph(HDC dc, bool vertical, std::string_view character, const CaptureArea& area)
 {
     // A character that cannot be drawn leaves no ink, which the scan reports.
     // The bounds of the drawing limit the scan to what the character touched.
     SetBoundsRect(dc, nullptr, DCB_RESET | DCB_ENABLE);
-    TextOutA(dc, area.drawX, area.drawY + area.shiftY, character.data(), static_cast<int>(character.size()));
+    DrawCharacter(dc, area.drawX, area.drawY + area.shiftY, character);
     RECT drawn{0, 0, 0, 0};
     GetBoundsRect(dc, &drawn, DCB_RESET);
     SetBoundsRect(dc, nullptr, DCB_DISABLE);

@@ -45,8 +45,12 @@ struct GlyphCapture {
 /// context `dc`; nothing when it holds no 32-bit bitmap.
 std::optional<PixelView> SurfacePixels(HDC dc);
 
+/// DrawCharacter: draws `character` on `dc` with its cell's top-left at (x, y): a
+/// Character of the code page with TextOutA, a wide one (WideCharacter.h) with TextOutW.
+BOOL DrawCharacter(HDC dc, int x, int y, std::string_view character);
+
 /// CaptureGlyph: on `dc`, which the caller has cleared to the background colour (in
-/// opaque mode) and selected the font into, draws `character` (ANSI bytes) with TextOutA
+/// opaque mode) and selected the font into, draws `character` with DrawCharacter
 /// at (drawX, drawY + shiftY), reads the metrics with GetTextMetricsA (unless the area
 /// gives the cell) and scans the surface's pixels for ink. A horizontal font bounds the rows by tmHeight and the columns by
 /// tmMaxCharWidth; a vertical one (`vertical`) the other way round. Nothing when the

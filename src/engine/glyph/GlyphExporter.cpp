@@ -1,6 +1,7 @@
 #include "GlyphExporter.h"
 
 #include "GlyphCapture.h"
+#include "WideCharacter.h"
 
 #include <algorithm>
 
@@ -12,6 +13,13 @@ namespace {
 bool FaceLacks(HDC dc, std::string_view character)
 {
     WORD index[2] = {0, 0};
+    if (IsWide(character)) {
+        const std::u16string text = CharacterUtf16(character);
+        return GetGlyphIndicesW(dc, text.data(), static_cast<int>(text.size()), index,
+                                GGI_MARK_NONEXISTING_GLYPHS)
+            == GDI_ERROR
+            || index[0] == 0xFFFF;
+    }
     return GetGlyphIndicesA(dc, character.data(), static_cast<int>(character.size()), index, GGI_MARK_NONEXISTING_GLYPHS)
         == GDI_ERROR
         || index[0] == 0xFFFF;
@@ -21,7 +29,12 @@ bool FaceLacks(HDC dc, std::string_view character)
 int Advance(HDC dc, std::string_view character)
 {
     SIZE size{0, 0};
-    GetTextExtentPoint32A(dc, character.data(), static_cast<int>(character.size()), &size);
+    if (IsWide(character)) {
+        const std::u16string text = CharacterUtf16(character);
+        GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+    } else {
+        GetTextExtentPoint32A(dc, character.data(), static_cast<int>(character.size()), &size);
+    }
     return size.cx;
 }
 
@@ -120,7 +133,9 @@ GlyphReport ExportGlyph(TCanvas& surface, bool vertical, std::string_view charac
         report.outcome = GlyphOutcome::Lacking;
         return report;
     }
-    HandOver(report, output, DrawnGlyph{character, captured->metrics, *report.crop, captured->pixels, back, placement.drawX, report.advance});
+    HandOver(report, output,
+             DrawnGlyph{character, captured->metrics, *report.crop, captured->pixels, back, placement.drawX, report.advance,
+                        !captured->crop});
     return report;
 }
 

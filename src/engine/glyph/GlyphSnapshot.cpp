@@ -14,6 +14,7 @@ std::vector<OutputResult> GlyphSnapshot::Take(const DrawnGlyph& glyph)
     backColor_ = glyph.backColor;
     penX_ = glyph.penX - glyph.crop.left;
     advance_ = glyph.advance;
+    blank_ = glyph.blank;
     pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
     FillRaster(glyph.pixels, glyph.crop, backColor_, RasterLayout{Sample::Colour},
                std::span(reinterpret_cast<std::uint8_t*>(pixels_.data()), pixels_.size() * sizeof(COLORREF)));
@@ -23,7 +24,7 @@ std::vector<OutputResult> GlyphSnapshot::Take(const DrawnGlyph& glyph)
 DrawnGlyph GlyphSnapshot::Glyph() const
 {
     return DrawnGlyph{character_, metrics_, GlyphCrop{0, 0, width_, height_}, PixelView{pixels_.data(), width_, height_, width_},
-                      backColor_, penX_, advance_};
+                      backColor_, penX_, advance_, blank_};
 }
 
 } // namespace engine

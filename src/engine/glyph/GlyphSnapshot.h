@@ -35,6 +35,7 @@ private:
     COLORREF backColor_ = 0;
     int penX_ = 0;
     int advance_ = 0;
+    bool blank_ = false;
 };
 
 } // namespace engine

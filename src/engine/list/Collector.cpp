@@ -1,20 +1,24 @@
 #include "Collector.h"
 
+#include "WideCharacter.h"
+
 namespace engine {
 
 bool AddIfNew(TStringList& list, const char* character)
 {
-    // A Character is one byte, or two.
-    const std::string_view bytes(character, character[0] == '\0' ? 0 : character[1] == '\0' ? 1 : 2);
+    // A Character is one byte, or two; a wide one is longer.
+    const std::string_view whole(character);
+    const std::string_view bytes = IsWide(whole) ? whole : whole.substr(0, 2);
     if (list.IndexOf(bytes) >= 0)
         return false;
     list.Add(std::string(bytes));
     return true;
 }
 
-Collected CollectStep(crt::Stream* stream, bool everyCharacter, char* lineBuffer, char* character, TStringList& list)
+Collected CollectStep(crt::Stream* stream, bool everyCharacter, char* lineBuffer, char* character, TStringList& list,
+                      bool wide)
 {
-    switch (ReadListStep(stream, everyCharacter, lineBuffer, character)) {
+    switch (ReadListStep(stream, everyCharacter, lineBuffer, character, wide)) {
     case ReadOutcome::End: return Collected::End;
     case ReadOutcome::Nothing: return Collected::Nothing;
     case ReadOutcome::Character: break;

@@ -24,9 +24,11 @@ enum class Collected {
 /// compares equal to it under the list's comparison. True when it was appended.
 bool AddIfNew(TStringList& list, const char* character);
 
-/// CollectStep: one reading step of the list (ReadListStep, with `lineBuffer` and
-/// `character` as it takes them) whose Character, if any, is added to `list` if new.
-Collected CollectStep(crt::Stream* stream, bool everyCharacter, char* lineBuffer, char* character, TStringList& list);
+/// CollectStep: one reading step of the list (ReadListStep, with `lineBuffer`,
+/// `character` and `wide` as it takes them) whose Character, if any, is added to `list`
+/// if new.
+Collected CollectStep(crt::Stream* stream, bool everyCharacter, char* lineBuffer, char* character, TStringList& list,
+                      bool wide = false);
 
 /// WorkFileCharacter: the Character that the third phase takes from a line of the work
 /// file (`line`, kLineBufferSize bytes): its first Character, never the full-width

@@ -1,6 +1,12 @@
 #include "ListReader.h"
 
 #include "CodePage.h"
+#include "UnicodeCategory.h"
+#include "WideCharacter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
 
 #include <cstdio>
 
@@ -10,7 +16,7 @@ namespace {
 bool IsLineBlank(unsigned char c) { return c == ' ' || c == '\n' || c == '\t'; }
 } // namespace
 
-bool GetFirstChar(char* out, int outSize, const char* line, int lineSize)
+bool GetFirstChar(char* out, int outSize, const char* line, int lineSize, bool wide)
 {
     int i = 0;
     int j = 0;
@@ -24,6 +30,16 @@ bool GetFirstChar(char* out, int outSize, const char* line, int lineSize)
         if (!IsLineBlank(c))
             break;
         ++i;
+    }
+    if (wide && c == WideMark()) {
+        // The mark and the UTF-8 sequence after it, whole within the line.
+        const auto rest = static_cast<std::size_t>(std::max(0, std::min(lineSize - i - 1, 4)));
+        const int length = 1 + Utf8Sequence(std::string_view(line + i + 1, rest));
+        if (length < 2 || length >= outSize)
+            return false;
+        std::memcpy(out, line + i, static_cast<std::size_t>(length));
+        out[length] = '\0';
+        return true;
     }
     if (IsDBCSLeadByte(c)) {
         if (j >= outSize)
@@ -52,12 +68,20 @@ bool IsFullWidthSpace(const char* character)
         && character[2] == '\0';
 }
 
-ReadOutcome ReadListStep(crt::Stream* list, bool everyCharacter, char* lineBuffer, char* character)
+bool IsListSpace(const char* character)
+{
+    if (IsFullWidthSpace(character))
+        return true;
+    const std::string_view text(character);
+    return IsWide(text) && CategoryOf(CodePoints(text.substr(1)).front()) == GeneralCategory::Zs;
+}
+
+ReadOutcome ReadListStep(crt::Stream* list, bool everyCharacter, char* lineBuffer, char* character, bool wide)
 {
     if (!everyCharacter) {
         if (crt::fgets(lineBuffer, kLineBufferSize, list) == nullptr)
             return ReadOutcome::End;
-        if (!GetFirstChar(character, kCharacterBufferSize, lineBuffer, kLineBufferSize) || IsFullWidthSpace(character))
+        if (!GetFirstChar(character, kCharacterBufferSize, lineBuffer, kLineBufferSize, wide) || IsListSpace(character))
             return ReadOutcome::Nothing;
         return ReadOutcome::Character;
     }
@@ -76,6 +100,23 @@ ReadOutcome ReadListStep(crt::Stream* list, bool everyCharacter, char* lineBuffe
     } while (c == ' ' || c == '\n' || c == '\t' || c == '\0');
 
     character[0] = static_cast<char>(c);
+    if (wide && c == WideMark()) {
+        // The mark and the UTF-8 sequence after it, which the decoder writes whole; its
+        // lead byte tells its length.
+        int n = 1;
+        for (int length = 1; n <= length; ++n) {
+            const int b = crt::fgetc(list);
+            if (b == EOF) {
+                character[0] = '\0';
+                return ReadOutcome::End;
+            }
+            if (n == 1)
+                length = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+            character[n] = static_cast<char>(b);
+        }
+        character[n] = '\0';
+        return IsListSpace(character) ? ReadOutcome::Nothing : ReadOutcome::Character;
+    }
     if (IsDBCSLeadByte(static_cast<BYTE>(c))) {
         const int second = crt::fgetc(list);
         if (second == EOF) {
@@ -87,7 +128,7 @@ ReadOutcome ReadListStep(crt::Stream* list, bool everyCharacter, char* lineBuffe
     } else {
         character[1] = '\0';
     }
-    return IsFullWidthSpace(character) ? ReadOutcome::Nothing : ReadOutcome::Character;
+    return IsListSpace(character) ? ReadOutcome::Nothing : ReadOutcome::Character;
 }
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "ListText.h"
 
+#include "WideCharacter.h"
+
 #include "CodePage.h"
 
 #include <algorithm>
@@ -204,6 +206,9 @@ struct ListDecoder::Impl {
     Place place;
     std::optional<ListError> error;
     std::vector<DroppedCharacter> dropped;
+    /// Whether a character the code page does not hold goes on as a wide Character
+    /// instead of being left out.
+    bool wide = false;
     /// The raw bytes of a Ctrl-Z character in the encoding; empty where they are unknown.
     std::string ctrlZForm = std::string(1, kCtrlZ);
     /// The raw bytes before this offset have been searched for a Ctrl-Z.
@@ -310,6 +315,10 @@ struct ListDecoder::Impl {
     /// characters the code page cannot hold.
     void ToAnsi(std::string_view utf8)
     {
+        if (wide) {
+            ToCharacters(utf8);
+            return;
+        }
         while (!utf8.empty()) {
             std::size_t used = 0;
             const TextConverter::Stop stop = toAnsi->Convert(utf8, out, used);
@@ -321,6 +330,26 @@ struct ListDecoder::Impl {
             const std::string character(utf8.substr(0, length));
             dropped.push_back({place.line, place.column, character, FirstCodePoint(character)});
             place.Advance(character);
+            utf8.remove_prefix(length);
+        }
+    }
+
+    /// Converts whole UTF-8 text to Characters: each character the code page holds as its
+    /// bytes, each other one as a wide Character.
+    void ToCharacters(std::string_view utf8)
+    {
+        place.Advance(utf8);
+        // Most text is held whole: one conversion there and one back tell.
+        std::string ansi;
+        std::size_t used = 0;
+        if (toAnsi->Convert(utf8, ansi, used) == TextConverter::Stop::Done && ansi.find(static_cast<char>(WideMark())) == std::string::npos
+            && AnsiToUtf8(ansi) == utf8) {
+            out += ansi;
+            return;
+        }
+        while (!utf8.empty()) {
+            const std::size_t length = static_cast<std::size_t>(std::max(Utf8Sequence(utf8), 1));
+            out += CharacterOf(utf8.substr(0, length));
             utf8.remove_prefix(length);
         }
     }
@@ -422,10 +451,11 @@ ListDecoder::ListDecoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 ListDecoder::~ListDecoder() = default;
 
-std::unique_ptr<ListDecoder> ListDecoder::Open(RawSource source, const std::string& encoding, std::string& error)
+std::unique_ptr<ListDecoder> ListDecoder::Open(RawSource source, const std::string& encoding, std::string& error, bool wide)
 {
     auto impl = std::make_unique<Impl>();
     impl->source = std::move(source);
+    impl->wide = wide;
     std::string name = Lower(encoding);
     if (name == "utf8")
         name = "utf-8";

@@ -89,9 +89,11 @@ public:
     /// whichever comes first (valid UTF-8 is UTF-8, else ansi), so that the same bytes
     /// decide however the source hands them out; ASCII before it reads the same either way.
     /// The list ends at its first Ctrl-Z character, as text mode reads it: the decoder
-    /// delivers the Ctrl-Z and decodes nothing after it. Null, with `error` set, for an
-    /// encoding iconv does not know.
-    static std::unique_ptr<ListDecoder> Open(RawSource source, const std::string& encoding, std::string& error);
+    /// delivers the Ctrl-Z and decodes nothing after it. A character that the code page
+    /// does not hold is left out (TakeDropped tells it) or, with `wide`, delivered as a
+    /// wide Character (WideCharacter.h). Null, with `error` set, for an encoding iconv does
+    /// not know.
+    static std::unique_ptr<ListDecoder> Open(RawSource source, const std::string& encoding, std::string& error, bool wide = false);
     ~ListDecoder();
     ListDecoder(const ListDecoder&) = delete;
     ListDecoder& operator=(const ListDecoder&) = delete;

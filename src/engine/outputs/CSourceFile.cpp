@@ -34,11 +34,13 @@ std::string BitmapName(const std::string& name, std::uint32_t codePoint)
     return name + "_u" + Hex(codePoint, 4);
 }
 
-/// "/* U+0041 A */", the character left out where it is a control character.
+/// "/* U+0041 A */", the character left out where it has no visible form of its own (a
+/// control, a space, a combining mark...), as a file name would leave it out.
 std::string CodePointComment(const CGlyph& glyph)
 {
-    const bool control = glyph.codePoint < 0x20 || (glyph.codePoint >= 0x7F && glyph.codePoint < 0xA0);
-    return "/* U+" + Hex(glyph.codePoint, 4) + (control ? std::string() : " " + glyph.text) + " */";
+    const bool invisible = glyph.codePoint < 0x20 || (glyph.codePoint >= 0x7F && glyph.codePoint < 0xA0)
+        || NamedByCodePoint(glyph.codePoint);
+    return "/* U+" + Hex(glyph.codePoint, 4) + (invisible ? std::string() : " " + glyph.text) + " */";
 }
 
 /// Whether the bitmaps are packed 8 rows a byte: columns layout, which 1-bit pixels alone have.
@@ -145,6 +147,9 @@ std::string CSourceText(std::vector<CGlyph> glyphs, int cellHeight, int ascent, 
            "    const uint8_t *bitmap;\n"
            "} " + type + ";\n\n";
     for (const CGlyph& glyph : glyphs) {
+        // A blank glyph (a space) has no bitmap, and C has no empty array.
+        if (glyph.width == 0)
+            continue;
         out += CodePointComment(glyph) + "\nstatic const uint8_t " + BitmapName(n, glyph.codePoint) + "[] = {\n";
         PutBytes(out, glyph, options);
         out += "};\n\n";
@@ -154,7 +159,8 @@ std::string CSourceText(std::vector<CGlyph> glyphs, int cellHeight, int ascent, 
         for (const CGlyph& glyph : glyphs) {
             out += "    {0x" + Hex(glyph.codePoint, 4) + ", " + std::to_string(glyph.width) + ", " + std::to_string(glyph.height)
                 + ", " + std::to_string(glyph.xOffset) + ", " + std::to_string(glyph.advance) + ", "
-                + BitmapName(n, glyph.codePoint) + "},\n";
+                + (glyph.width == 0 ? "NULL" : BitmapName(n, glyph.codePoint)) + "}," + (glyph.width == 0 ? " " + CodePointComment(glyph) : "")
+                + "\n";
         }
         out += "};\n\n";
     }
@@ -190,13 +196,18 @@ std::vector<OutputResult> CSourceFile::Take(const DrawnGlyph& glyph)
         return {{GlyphOutcome::NoName, {}, {}}};
     if (dryRun_)
         return {{GlyphOutcome::Gathered, path_, {}}};
-    std::optional<std::vector<std::uint8_t>> bitmap = CGlyphBitmap(glyph.pixels, glyph.crop, glyph.backColor, options_);
-    if (!bitmap)
-        return {{GlyphOutcome::OutOfMemory, path_, std::make_error_code(std::errc::not_enough_memory)}};
     if (glyphs_.empty()) {
         cellHeight_ = glyph.crop.height;
         ascent_ = glyph.metrics.tmAscent;
     }
+    // A blank glyph (a space) is its advance alone: no columns, no bitmap.
+    if (glyph.blank) {
+        glyphs_.push_back(CGlyph{*codePoint, Utf8Of(*codePoint), 0, glyph.crop.height, 0, glyph.advance, {}});
+        return {{GlyphOutcome::Gathered, path_, {}}};
+    }
+    std::optional<std::vector<std::uint8_t>> bitmap = CGlyphBitmap(glyph.pixels, glyph.crop, glyph.backColor, options_);
+    if (!bitmap)
+        return {{GlyphOutcome::OutOfMemory, path_, std::make_error_code(std::errc::not_enough_memory)}};
     glyphs_.push_back(CGlyph{*codePoint, Utf8Of(*codePoint), glyph.crop.width, glyph.crop.height,
                              glyph.crop.left - glyph.penX, glyph.advance, std::move(*bitmap)});
     return {{GlyphOutcome::Gathered, path_, {}}};

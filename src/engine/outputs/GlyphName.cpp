@@ -1,9 +1,12 @@
 #include "GlyphName.h"
 
 #include "CodePage.h"
+#include "UnicodeCategory.h"
+#include "WideCharacter.h"
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace engine {
 
@@ -29,6 +32,30 @@ constexpr std::array<ReservedCharacter, 10> kReserved{{
     {"/", "slash"},
 }};
 
+/// The name of a wide Character: its own form, a capital twice; by its code point where
+/// its form cannot be a visible, safe name, and for a space.
+std::string WideName(std::string_view utf8)
+{
+    const char32_t codePoint = CodePoints(utf8).front();
+    if (NamedByCodePoint(codePoint))
+        return CodePointName(codePoint);
+    const GeneralCategory category = CategoryOf(codePoint);
+    if (category == GeneralCategory::Lu || category == GeneralCategory::Lt)
+        return std::string(utf8) + std::string(utf8);
+    return std::string(utf8);
+}
+
+/// The name of a space of the code page: "space" for U+0020, else its code point.
+std::optional<std::string> SpaceName(std::string_view utf8)
+{
+    if (utf8 == " ")
+        return std::string("space");
+    const std::vector<char32_t> codePoints = CodePoints(utf8);
+    if (codePoints.size() == 1 && CategoryOf(codePoints.front()) == GeneralCategory::Zs)
+        return CodePointName(codePoints.front());
+    return std::nullopt;
+}
+
 /// The name's bytes in the ANSI code page.
 std::string GlyphNameBytes(std::string_view character)
 {
@@ -42,6 +69,26 @@ std::string GlyphNameBytes(std::string_view character)
 }
 
 } // namespace
+
+bool NamedByCodePoint(char32_t codePoint)
+{
+    switch (CategoryOf(codePoint)) {
+    case GeneralCategory::Cc:
+    case GeneralCategory::Cf:
+    case GeneralCategory::Zs:
+    case GeneralCategory::Zl:
+    case GeneralCategory::Zp:
+    case GeneralCategory::Mn:
+    case GeneralCategory::Mc:
+    case GeneralCategory::Me:
+    case GeneralCategory::Co:
+    case GeneralCategory::Cs:
+    case GeneralCategory::Cn:
+        return true;
+    default:
+        return false;
+    }
+}
 
 std::string OutputFolder(std::string_view folderText, std::string_view listFileName)
 {
@@ -62,7 +109,7 @@ std::optional<std::string> GlyphFilePath(std::string_view folderText, std::strin
         return std::nullopt;
     std::optional<std::string> name;
     if (naming == GlyphNaming::CodePoint) {
-        if (const std::optional<std::string> utf8 = AnsiToUtf8(character)) {
+        if (const std::optional<std::string> utf8 = CharacterUtf8(character)) {
             name.emplace();
             for (const char32_t cp : CodePoints(*utf8)) {
                 if (!name->empty())
@@ -70,6 +117,10 @@ std::optional<std::string> GlyphFilePath(std::string_view folderText, std::strin
                 *name += CodePointName(cp);
             }
         }
+    } else if (IsWide(character)) {
+        name = WideName(character.substr(1));
+    } else if (const std::optional<std::string> space = SpaceName(AnsiToUtf8(character).value_or(std::string()))) {
+        name = space;
     } else {
         name = AnsiToUtf8(GlyphNameBytes(character));
         if (name && std::any_of(name->begin(), name->end(), [](unsigned char c) { return c < 0x20; }))

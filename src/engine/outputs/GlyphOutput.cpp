@@ -1,5 +1,7 @@
 #include "GlyphOutput.h"
 
+#include "WideCharacter.h"
+
 #include "CodePage.h"
 
 #include <filesystem>
@@ -30,7 +32,7 @@ OutputResult WriteResult(std::string path, std::error_code error)
 
 std::optional<char32_t> CodePointOf(std::string_view character)
 {
-    const std::optional<std::string> text = AnsiToUtf8(character);
+    const std::optional<std::string> text = CharacterUtf8(character);
     const std::vector<char32_t> codePoints = text ? CodePoints(*text) : std::vector<char32_t>();
     if (codePoints.empty())
         return std::nullopt;

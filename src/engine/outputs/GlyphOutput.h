@@ -22,7 +22,7 @@ namespace engine {
 
 /// A glyph as drawn: what an output takes.
 struct DrawnGlyph {
-    /// The Character, ANSI bytes.
+    /// The Character: ANSI bytes, or a wide Character (WideCharacter.h).
     std::string_view character;
     /// The cell metrics of the font it was drawn in.
     TEXTMETRICA metrics;
@@ -36,6 +36,8 @@ struct DrawnGlyph {
     int penX;
     /// How far the pen moves over the Character, when the export measured it; else 0.
     int advance;
+    /// Whether it left no ink (a space): its box is then only its advance or cell.
+    bool blank = false;
 };
 
 /// What became of one Character, or of one of its files.
@@ -66,8 +68,9 @@ struct OutputResult {
 /// Failed.
 OutputResult WriteResult(std::string path, std::error_code error);
 
-/// CodePointOf: the Unicode code point of `character` (ANSI bytes), which outputs that
-/// describe glyphs by code point use; nothing when its bytes do not convert.
+/// CodePointOf: the Unicode code point of `character` (either kind, WideCharacter.h),
+/// which outputs that describe glyphs by code point use; nothing when its bytes do not
+/// convert.
 std::optional<char32_t> CodePointOf(std::string_view character);
 
 /// An output of the export.

@@ -676,9 +676,10 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics)
     return TRUE;
 }
 
-DWORD GetGlyphIndicesA(HDC dc, const char* text, int count, WORD* indices, DWORD flags)
+namespace {
+
+DWORD GlyphIndices(const std::optional<std::pair<RealizedFont*, std::vector<TextCharacter>>>& found, WORD* indices, DWORD flags)
 {
-    const auto found = FontAndCharacters(dc, text, count);
     if (!found || indices == nullptr)
         return GDI_ERROR;
     const auto& [font, characters] = *found;
@@ -688,6 +689,18 @@ DWORD GetGlyphIndicesA(HDC dc, const char* text, int count, WORD* indices, DWORD
         indices[n++] = (glyph == 0 && (flags & GGI_MARK_NONEXISTING_GLYPHS)) ? 0xFFFF : static_cast<WORD>(glyph);
     }
     return n;
+}
+
+} // namespace
+
+DWORD GetGlyphIndicesA(HDC dc, const char* text, int count, WORD* indices, DWORD flags)
+{
+    return GlyphIndices(FontAndCharacters(dc, text, count), indices, flags);
+}
+
+DWORD GetGlyphIndicesW(HDC dc, const WCHAR* text, int count, WORD* indices, DWORD flags)
+{
+    return GlyphIndices(FontAndCharacters(dc, text, count), indices, flags);
 }
 
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size)

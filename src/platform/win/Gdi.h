@@ -258,6 +258,12 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 /// indices written; GDI_ERROR when the bytes do not convert or the font cannot be realised.
 DWORD GetGlyphIndicesA(HDC dc, const char* text, int count, WORD* indices, DWORD flags);
 
+/// GetGlyphIndicesW: GetGlyphIndicesA for `count` UTF-16 code units. A surrogate pair is
+/// one character and gives one index, that of the character it makes (GDI itself looks
+/// at each code unit alone, and finds no glyph for either half). GDI_ERROR for text that
+/// is not valid UTF-16 or a font that cannot be realised.
+DWORD GetGlyphIndicesW(HDC dc, const WCHAR* text, int count, WORD* indices, DWORD flags);
+
 /// GetTextExtentPoint32A: how far TextOutA moves the pen over `count` ANSI bytes (cx)
 /// and the font's cell height (cy). FALSE as TextOutA fails.
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size);
