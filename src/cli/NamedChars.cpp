@@ -17,14 +17,6 @@ namespace {
 /// U+0000-U+10FFFF stays a list a user meant.
 constexpr char32_t kMostCodePoints = 0x30000;
 
-/// The code points of UTF-8 text; nothing when it is not UTF-8.
-std::optional<std::vector<char32_t>> CodePointsOf(const std::string& text)
-{
-    if (!ConvertToUtf8(text, "UTF-8"))
-        return std::nullopt;
-    return CodePoints(text);
-}
-
 bool IsValidCodePoint(char32_t cp) { return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF); }
 
 /// A code point written as U+XXXX or 0xXXXX; nothing for anything else.
@@ -43,27 +35,6 @@ std::optional<char32_t> NumberedCodePoint(const std::string& text)
     return static_cast<char32_t>(std::stoul(digits, nullptr, 16));
 }
 
-/// One end of a range or a single item: a numbered code point or one literal character.
-std::optional<char32_t> CodePointOfItem(const std::string& text)
-{
-    if (const auto numbered = NumberedCodePoint(text))
-        return numbered;
-    const auto points = CodePointsOf(text);
-    if (points && points->size() == 1)
-        return points->front();
-    return std::nullopt;
-}
-
-/// Shift-JIS bytes of JIS X 0208 row `row`, cell `cell` (1 to 94 each).
-std::string ShiftJisOf(int row, int cell)
-{
-    const int j1 = row + 0x20;
-    const int j2 = cell + 0x20;
-    const int s1 = ((j1 + 1) >> 1) + (j1 <= 0x5E ? 0x70 : 0xB0);
-    const int s2 = (j1 & 1) ? j2 + (j2 >= 0x60 ? 0x20 : 0x1F) : j2 + 0x7E;
-    return {static_cast<char>(s1), static_cast<char>(s2)};
-}
-
 /// The one code point that `bytes` stand for in `encoding` (an iconv name; nothing for the
 /// ANSI code page); nothing when they do not convert to exactly one.
 std::optional<char32_t> CodePointOfBytes(const std::string& bytes, const char* encoding)
@@ -75,6 +46,24 @@ std::optional<char32_t> CodePointOfBytes(const std::string& bytes, const char* e
     if (points.size() != 1)
         return std::nullopt;
     return points.front();
+}
+
+/// One end of a range or a single item: a numbered code point or one literal character.
+std::optional<char32_t> CodePointOfItem(const std::string& text)
+{
+    if (const auto numbered = NumberedCodePoint(text))
+        return numbered;
+    return CodePointOfBytes(text, "UTF-8");
+}
+
+/// Shift-JIS bytes of JIS X 0208 row `row`, cell `cell` (1 to 94 each).
+std::string ShiftJisOf(int row, int cell)
+{
+    const int j1 = row + 0x20;
+    const int j2 = cell + 0x20;
+    const int s1 = ((j1 + 1) >> 1) + (j1 <= 0x5E ? 0x70 : 0xB0);
+    const int s2 = (j1 & 1) ? j2 + (j2 >= 0x60 ? 0x20 : 0x1F) : j2 + 0x7E;
+    return {static_cast<char>(s1), static_cast<char>(s2)};
 }
 
 /// Gathers a set's code points, each once, in the order first met.
