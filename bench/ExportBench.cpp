@@ -31,7 +31,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,15 +48,14 @@ bool HavePillow()
 bool WriteJisList(const fs::path& path)
 {
     std::string error;
-    const auto utf8 = cli::CharsOfSet("jis0208", error);
-    if (!utf8) {
+    const auto points = cli::CharsOfSet("jis0208", error, {});
+    if (!points) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
     std::string text;
-    std::istringstream lines(*utf8);
-    for (std::string line; std::getline(lines, line);) {
-        if (const auto ansi = Utf8ToAnsi(line))
+    for (const char32_t cp : *points) {
+        if (const auto ansi = Utf8ToAnsi(Utf8Of(cp)))
             text += *ansi + "\r\n";
     }
     std::FILE* out = std::fopen(path.c_str(), "wb");

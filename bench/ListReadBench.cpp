@@ -59,7 +59,7 @@ void Floor(const std::string& path)
 void Reader(const std::string& path)
 {
     std::string error;
-    const auto list = cli::ListInput::Open(path, "auto", error);
+    const auto list = cli::ListInput::Open(path, "auto", error, true);
     if (!list)
         ::_exit(1);
     TStringList characters;

@@ -253,7 +253,7 @@ TEST(Export, BadInputEndsWithStatusTwoAndAMessageNamingIt)
         {"", "name the characters: a LIST, --chars or --charset"},
         {"--chars A-Z", "characters named without a list need a folder for their glyphs: name it with -o"},
         {"--chars 'A,,B' -o " + Q(dir.Path().string()), "--chars: \"A,,B\" has an empty item"},
-        {"--charset kanji " + list, "kanji not in {ascii,kana,jis0208,jis-level1,jis-level2}"},
+        {"--charset kanji " + list, "kanji not in {ascii,latin1,cp1252,gb2312,big5,ksx1001,hangul,font,kana,jis0208,jis-level1,jis-level2}"},
         {"-f @DejaVu\\ Sans " + list, "the face \"DejaVu Sans\" has no vertical forms, so there is no \"@DejaVu Sans\""},
         {"-f " + Q(dir / "missing.ttf") + " " + list, "cannot use the font file \"" + dir / "missing.ttf" + "\": No such file or directory"},
         {"-f " + Q(dir / "list.txt") + " " + list, "cannot use the font file \"" + dir / "list.txt" + "\": it is not a font file that can be read"},
@@ -642,6 +642,22 @@ TEST(Export, AFontFileIsAFaceOfItsOwnForTheRun)
                               + " --chars A");
     EXPECT_EQ(own.status, 0) << own.err;
     EXPECT_TRUE(fs::exists(strike / "AA.bmp"));
+}
+
+TEST(Export, TheFontSetIsEveryCodePointTheFaceMaps)
+{
+    // The tests' own font maps A, é, 가 and, in its subtable beyond the BMP alone, 𠀋; B
+    // goes to the missing glyph. Each is met once, whether drawn or left out with a word.
+    TempDir dir;
+    const Result r = Export("-n -o " + Q(dir / "out") + " -f " + Q(INKCAST_TEST_DATA "/fonts/InkcastCmap.ttf") + " --charset font");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::set<std::string> met;
+    const std::regex codePoint(R"(\bU\+[0-9A-F]{4,6}\b)");
+    for (const std::string* text : {&r.out, &r.err}) {
+        for (auto m = std::sregex_iterator(text->begin(), text->end(), codePoint); m != std::sregex_iterator(); ++m)
+            EXPECT_TRUE(met.insert(m->str()).second) << m->str() << " met twice";
+    }
+    EXPECT_EQ(met, (std::set<std::string>{"U+0041", "U+00E9", "U+AC00", "U+2000B"})) << r.out << r.err;
 }
 
 TEST(Export, AFaceIndexIsOneOfTheFacesOfItsCollectionAndNumbersAreDecimal)

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -453,6 +455,30 @@ TEST_F(Gdi, BytesThatDoNotConvertDrawNothing)
     EXPECT_FALSE(TextOutA(surface.Dc(), 0, 0, "A\x82", 2));
     EXPECT_FALSE(TextOutA(surface.Dc(), 0, 0, "\xFD", 1));
     EXPECT_EQ(InkCount(surface.Pixels(20, 20), kRed), 0);
+}
+
+TEST_F(Gdi, FontDataIsTheFontFilesBytesByTable)
+{
+    Surface surface(4, 4);
+    SelectedFont font(surface.Dc(), LogFont("IPAGothic", -16));
+    std::ifstream in("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(file.empty());
+    std::string bytes(16, '\0');
+    EXPECT_EQ(GetFontData(surface.Dc(), 0, 0, nullptr, 0), file.size());
+    EXPECT_EQ(GetFontData(surface.Dc(), 0, 0, bytes.data(), 16), 16u);
+    EXPECT_EQ(bytes, file.substr(0, 16));
+
+    // 'head', the first letter in the lowest byte: 54 bytes, its magic number at 12.
+    constexpr DWORD head = 'h' | 'e' << 8 | 'a' << 16 | static_cast<DWORD>('d') << 24;
+    EXPECT_EQ(GetFontData(surface.Dc(), head, 0, nullptr, 0), 54u);
+    EXPECT_EQ(GetFontData(surface.Dc(), head, 12, bytes.data(), 4), 4u);
+    EXPECT_EQ(bytes.substr(0, 4), "\x5F\x0F\x3C\xF5");
+    // A buffer larger than what is left gets the rest; an offset beyond the end, nothing.
+    EXPECT_EQ(GetFontData(surface.Dc(), head, 50, bytes.data(), 16), 4u);
+    EXPECT_EQ(GetFontData(surface.Dc(), head, 55, bytes.data(), 16), GDI_ERROR);
+    constexpr DWORD none = 'x' | 'x' << 8 | 'x' << 16 | static_cast<DWORD>('x') << 24;
+    EXPECT_EQ(GetFontData(surface.Dc(), none, 0, nullptr, 0), GDI_ERROR);
 }
 
 TEST_F(Gdi, VerticalFacesTurnDoubleByteCharactersCounterClockwise)

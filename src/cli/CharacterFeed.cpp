@@ -11,7 +11,8 @@
 
 namespace cli {
 
-std::unique_ptr<CharacterFeed> CharacterFeed::Open(const Config& config, std::string& problem)
+std::unique_ptr<CharacterFeed> CharacterFeed::Open(const Config& config, const std::function<std::vector<char32_t>()>& faceCodePoints,
+                                                   std::string& problem)
 {
     std::unique_ptr<CharacterFeed> feed(new CharacterFeed);
     feed->config_ = &config;
@@ -28,12 +29,19 @@ std::unique_ptr<CharacterFeed> CharacterFeed::Open(const Config& config, std::st
         feed->sources_.push_back({name, std::move(list)});
     }
     for (const NamedCharacters& named : config.named) {
-        const std::optional<std::string> text = named.set ? CharsOfSet(named.value, problem) : CharsOfItems(named.value, problem);
-        if (!text) {
+        const std::optional<std::vector<char32_t>> points
+            = named.set ? CharsOfSet(named.value, problem, faceCodePoints) : CharsOfItems(named.value, problem);
+        if (!points) {
             problem = (named.set ? "--charset: " : "--chars: ") + problem;
             return nullptr;
         }
-        feed->sources_.push_back({(named.set ? "--charset " : "--chars ") + named.value, ListInput::FromText(*text)});
+        // Read as a UTF-8 list is, a code point a line; a line break is no line's character.
+        std::string text;
+        for (const char32_t cp : *points) {
+            if (cp != U'\n')
+                text += Utf8Of(cp) + "\n";
+        }
+        feed->sources_.push_back({(named.set ? "--charset " : "--chars ") + named.value, ListInput::FromText(text)});
     }
     return feed;
 }

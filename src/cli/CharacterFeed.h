@@ -19,9 +19,12 @@ namespace cli {
 
 class CharacterFeed {
 public:
-    /// Opens the sources `config` names. Nothing, with `problem` set to the message (without
-    /// the program's name), when the list cannot be opened or a --chars value or a set is refused.
-    static std::unique_ptr<CharacterFeed> Open(const Config& config, std::string& problem);
+    /// Opens the sources `config` names; `faceCodePoints` gives the code points the face
+    /// maps, for --charset font, and is called only then. Nothing, with `problem` set to
+    /// the message (without the program's name), when the list cannot be opened or a
+    /// --chars value or a set is refused.
+    static std::unique_ptr<CharacterFeed> Open(const Config& config, const std::function<std::vector<char32_t>()>& faceCodePoints,
+                                               std::string& problem);
 
     /// The next Character first met, as the work file gives it back; nothing at the end,
     /// when a source stopped on an error (Problem), when a stop signal came, or when

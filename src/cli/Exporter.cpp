@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -123,11 +124,13 @@ struct Survey {
 };
 
 /// Meets every Character that `config` names a first time (up to a stop signal) in a feed
-/// of its own, counting them and, with `measure`, measuring their advance through
-/// `drawer`. Nothing, with `problem` set, when they cannot be read again.
-std::optional<Survey> SurveyCharacters(const Config& config, const engine::GlyphDrawer& drawer, bool measure, std::string& problem)
+/// of its own (the face's code points from `faceCodePoints`), counting them and, with
+/// `measure`, measuring their advance through `drawer`. Nothing, with `problem` set, when
+/// they cannot be read again.
+std::optional<Survey> SurveyCharacters(const Config& config, const std::function<std::vector<char32_t>()>& faceCodePoints,
+                                       const engine::GlyphDrawer& drawer, bool measure, std::string& problem)
 {
-    const std::unique_ptr<CharacterFeed> feed = CharacterFeed::Open(config, problem);
+    const std::unique_ptr<CharacterFeed> feed = CharacterFeed::Open(config, faceCodePoints, problem);
     if (!feed)
         return std::nullopt;
     Survey survey;
@@ -299,7 +302,8 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
 
     // Collecting: each Character is exported when it is first met, in the order and with
     // the bytes that collecting them all first would give.
-    const std::unique_ptr<CharacterFeed> feed = CharacterFeed::Open(config, problem);
+    const auto faceCodePoints = [&config, &faces] { return FaceCodePointsOf(faces->face, config); };
+    const std::unique_ptr<CharacterFeed> feed = CharacterFeed::Open(config, faceCodePoints, problem);
     if (StopSignal() != 0)
         return Stopped(err, 0);
     if (!feed)
@@ -329,7 +333,7 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     const bool countable = config.list.empty() || *kind == ListKind::Regular;
     std::optional<int> total;
     if (measure || (showProgress && countable)) {
-        const std::optional<Survey> survey = SurveyCharacters(config, *drawer, measure, problem);
+        const std::optional<Survey> survey = SurveyCharacters(config, faceCodePoints, *drawer, measure, problem);
         if (StopSignal() != 0)
             return Stopped(err, 0);
         if (!survey)

@@ -1,6 +1,7 @@
 #include "Faces.h"
 
 #include "CodePage.h"
+#include "FaceCharacters.h"
 #include "FontCatalog.h"
 #include "GlyphDrawer.h"
 #include "SysUtils.h"
@@ -94,6 +95,12 @@ TFont FontFor(const std::string& face, const Config& config)
                     : config.antialias == Antialias::Off ? fqNonAntialiased
                                                          : fqDefault);
     return font;
+}
+
+std::vector<char32_t> FaceCodePointsOf(const std::string& face, const Config& config)
+{
+    const engine::GlyphDrawer drawer(1, 1, FontFor(face, config), {}, {});
+    return drawer.Valid() ? engine::FaceCodePoints(drawer.Dc()) : std::vector<char32_t>();
 }
 
 std::optional<PixelSize> SurfaceFor(const Config& config, const TFont& font)

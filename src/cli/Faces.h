@@ -27,6 +27,10 @@ std::optional<RunFaces> ResolveFaces(const Config& config, std::string& problem)
 /// FontFor: the font of `face` at the size, style and rendering that `config` asks for.
 TFont FontFor(const std::string& face, const Config& config);
 
+/// FaceCodePointsOf: every code point that `face` maps to a glyph (its cmap), in code
+/// point order, as a drawer's device context holding its font reads them.
+std::vector<char32_t> FaceCodePointsOf(const std::string& face, const Config& config);
+
 /// SurfaceFor: the size of the drawing surface: the one asked for, or (auto) the whole
 /// doubled region that the scan of a glyph of `font` reaches. Nothing when the font gives
 /// no metrics.

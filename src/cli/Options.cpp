@@ -202,11 +202,15 @@ ParseResult ParseCommandLine(int argc, char** argv)
                       ->option_text("ITEMS")
                       ->take_all()
                       ->allow_extra_args(false);
-    auto* charset = app.add_option("--charset", "a set of characters after LIST's, computed from the code\n"
-                                                "page: ascii (0x21-0x7E), kana (JIS X 0208 rows 4 and 5),\n"
-                                                "jis0208 (its 6,879 characters), jis-level1, jis-level2")
+    auto* charset = app.add_option("--charset", "a set of characters after LIST's, given more than once for\n"
+                                                "more: ascii (U+0020-U+007E), latin1, cp1252, gb2312, big5,\n"
+                                                "ksx1001, hangul (U+AC00-U+D7A3), font (every code point\n"
+                                                "the face maps), and for code page 932 kana (JIS X 0208 rows\n"
+                                                "4 and 5), jis0208 (its 6,879 characters), jis-level1,\n"
+                                                "jis-level2")
                         ->option_text("SET")
-                        ->check(CLI::IsMember({"ascii", "kana", "jis0208", "jis-level1", "jis-level2"}))
+                        ->check(CLI::IsMember({"ascii", "latin1", "cp1252", "gb2312", "big5", "ksx1001", "hangul", "font", "kana",
+                                               "jis0208", "jis-level1", "jis-level2"}))
                         ->take_all()
                         ->allow_extra_args(false);
     app.add_option("-o,--output", c.output,

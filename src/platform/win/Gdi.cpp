@@ -703,6 +703,24 @@ DWORD GetGlyphIndicesW(HDC dc, const WCHAR* text, int count, WORD* indices, DWOR
     return GlyphIndices(FontAndCharacters(dc, text, count), indices, flags);
 }
 
+DWORD GetFontData(HDC dc, DWORD table, DWORD offset, void* buffer, DWORD size)
+{
+    DeviceContext* context = DcOf(dc);
+    RealizedFont* font = context != nullptr ? context->font->Realized() : nullptr;
+    if (font == nullptr)
+        return GDI_ERROR;
+    // Windows packs the tag's first letter in the lowest byte, FreeType in the highest.
+    const std::uint32_t tag = (table & 0xFF) << 24 | (table & 0xFF00) << 8 | (table >> 8 & 0xFF00) | table >> 24;
+    const std::optional<std::size_t> length = font->TableData(tag, 0, nullptr, 0);
+    if (!length || offset > *length)
+        return GDI_ERROR;
+    const std::size_t available = *length - offset;
+    if (buffer == nullptr || size == 0)
+        return static_cast<DWORD>(available);
+    const std::size_t copied = std::min<std::size_t>(size, available);
+    return font->TableData(tag, offset, buffer, copied) ? static_cast<DWORD>(copied) : GDI_ERROR;
+}
+
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size)
 {
     const auto found = FontAndCharacters(dc, text, count);

@@ -264,6 +264,15 @@ DWORD GetGlyphIndicesA(HDC dc, const char* text, int count, WORD* indices, DWORD
 /// is not valid UTF-16 or a font that cannot be realised.
 DWORD GetGlyphIndicesW(HDC dc, const WCHAR* text, int count, WORD* indices, DWORD flags);
 
+/// GetFontData: bytes of the font file of the font selected into `dc`: of its table
+/// `table`, the tag's four letters as Windows packs them, the first in the lowest byte
+/// ('cmap' is 0x70616D63), or of the whole file for 0. With a null `buffer` or a `size`
+/// of 0 it copies nothing and returns how many bytes there are from `offset` on; else it
+/// copies as many of them as `buffer` holds, up to `size`, and returns how many it copied.
+/// GDI_ERROR when the font cannot be realised, has no such table, or `offset` lies beyond
+/// its end.
+DWORD GetFontData(HDC dc, DWORD table, DWORD offset, void* buffer, DWORD size);
+
 /// GetTextExtentPoint32A: how far TextOutA moves the pen over `count` ANSI bytes (cx)
 /// and the font's cell height (cy). FALSE as TextOutA fails.
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size);

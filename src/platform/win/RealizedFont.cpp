@@ -592,6 +592,21 @@ bool RealizedFont::IsVertical() const { return impl_->vertical; }
 
 const std::string& RealizedFont::FilePath() const { return impl_->file; }
 
+std::optional<std::size_t> RealizedFont::TableData(std::uint32_t tag, std::size_t offset, void* buffer, std::size_t size) const
+{
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(impl_->face, tag, 0, nullptr, &length) != 0)
+        return std::nullopt;
+    if (buffer == nullptr)
+        return length;
+    if (offset > length || size > length - offset)
+        return std::nullopt;
+    FT_ULong wanted = size;
+    if (size > 0 && FT_Load_Sfnt_Table(impl_->face, tag, static_cast<FT_Long>(offset), static_cast<FT_Byte*>(buffer), &wanted) != 0)
+        return std::nullopt;
+    return size;
+}
+
 unsigned RealizedFont::GlyphIndex(char32_t codePoint) const
 {
     return FT_Get_Char_Index(impl_->face, codePoint);

@@ -90,6 +90,12 @@ public:
     /// The font file that fontconfig chose.
     const std::string& FilePath() const;
 
+    /// The face's table `tag` (its four letters, the first in the highest byte; 0 for the
+    /// whole font file), or of it the `size` bytes from `offset` copied into `buffer`: its
+    /// length with a null `buffer`, else `size`. Nothing when the face has no such table
+    /// or the bytes asked for lie beyond its end.
+    std::optional<std::size_t> TableData(std::uint32_t tag, std::size_t offset, void* buffer, std::size_t size) const;
+
     /// The face's glyph index for `codePoint`; 0 (the missing glyph) when it has none.
     unsigned GlyphIndex(char32_t codePoint) const;
 
