@@ -221,15 +221,105 @@ TEST(Export, EveryEncodingGivesTheFilesOfItsCp932Twin)
     }
 }
 
-TEST(Export, CharacterTheCodePageCannotHoldIsReportedWithItsPlace)
+TEST(Export, CharactersBeyondTheCodePageAreDrawnAndNamedAfterThemselves)
+{
+    // Named on the command line, and met in a UTF-8 list in both reading modes.
+    struct Case {
+        const char* face;
+        const char* chars;
+        const char* list;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"IPAGothic", "€,𠀋,É,é,U+0301,U+F0000", "€ x\n𠀋\n É\né x\n\u0301\n\U000F0000\n",
+         {"€.bmp", "𠀋.bmp", "ÉÉ.bmp", "é.bmp", "U+0301.bmp", "U+F0000.bmp"}},
+        // One-way characters are their own, beside their code page twins.
+        {"IPAGothic", "〜,～,¥,U+005C", "〜\n～ x\n¥\n\\\n", {"〜.bmp", "～.bmp", "¥.bmp", "yen.bmp"}},
+        {"'Droid Sans Fallback'", "U+AC00,丟", "가\n丟\n", {"가.bmp", "丟.bmp"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const Result named = Export("-q --pixels 24 -f " + std::string(c.face) + " -o " + Q(dir / "named") + " --chars '" + c.chars + "'");
+        EXPECT_EQ(named.status, 0) << named.err;
+        EXPECT_EQ(named.err, "");
+        WriteBytes(dir / "list.txt", c.list);
+        for (const char* mode : {"", "-a"}) {
+            TempDir listed;
+            const Result r = Export("-q --pixels 24 " + std::string(mode) + " -f " + c.face + " -o " + Q(listed.Path().string()) + " "
+                                    + Q(dir / "list.txt"));
+            EXPECT_EQ(r.status, 0) << r.err;
+            auto files = FilesIn(listed.Path());
+            files.erase("x.bmp");
+            EXPECT_TRUE(files == FilesIn(dir / "named")) << c.chars << " " << mode;
+        }
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : FilesIn(dir / "named"))
+            names.push_back(name);
+        std::vector<std::string> expected = c.names;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected) << c.chars;
+    }
+    // A one-way character and its twin are drawn each as itself.
+    TempDir twins;
+    ASSERT_EQ(Export("-q -f IPAGothic -o " + Q(twins.Path().string()) + " --chars '¥,U+005C'").status, 0);
+    EXPECT_NE(ReadBytes(twins / "¥.bmp"), ReadBytes(twins / "yen.bmp"));
+}
+
+TEST(Export, TheCodePageOnlyLeavesOutWhatItCannotHoldAndDrawsTwins)
 {
     TempDir dir;
-    WriteBytes(dir / "list.txt", "あ\nx€\n");
-    const Result r = Export("-q " + Q(dir / "list.txt"));
+    WriteBytes(dir / "list.txt", "あ\nx€\n〜\n");
+    const Result r = Export("-q --code-page-only " + Q(dir / "list.txt") + " --chars 'U+0020,丟'");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, dir / "list.txt" + ":2:2: € (U+20AC) has no form in code page 932; left out\n");
-    EXPECT_TRUE(fs::exists(dir / "あ.bmp"));
-    EXPECT_TRUE(fs::exists(dir / "x.bmp"));
+    EXPECT_EQ(r.err, dir / "list.txt" + ":2:2: € (U+20AC) has no form in code page 932; left out\n"
+                     "--chars U+0020,丟: 丟 (U+4E1F) has no form in code page 932; left out\n");
+    auto files = FilesIn(dir.Path());
+    files.erase("list.txt");
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : files)
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"x.bmp", "あ.bmp", "～.bmp"}));
+}
+
+TEST(Export, SpacesNamedOnTheCommandLineAreDrawnAsEachBoxAsks)
+{
+    // A list never collects a space; --chars does.
+    TempDir dir;
+    WriteBytes(dir / "list.txt", "\xE3\x80\x80\n\xC2\xA0\n \n");
+    struct Case {
+        const char* crop;
+        std::vector<std::string> files;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"ink", {"glyphs.h"}, "no ink"},
+        {"advance", {"U+00A0.bmp", "U+3000.bmp", "glyphs.h", "space.bmp"}, "written"},
+        {"cell --cell-width 20", {"U+00A0.bmp", "U+3000.bmp", "glyphs.h", "space.bmp"}, "written"},
+    };
+    for (const Case& c : cases) {
+        TempDir out;
+        const Result r = Export("-q -f IPAGothic --pixels 16 --format bmp --format c --crop " + std::string(c.crop) + " --manifest - -o "
+                                + Q(out.Path().string()) + " " + Q(dir / "list.txt") + " --chars 'U+0020,U+3000,U+00A0'");
+        EXPECT_EQ(r.status, 0) << r.err;
+        const auto rows = ManifestRows(r.out);
+        ASSERT_EQ(rows.size(), 3u) << c.crop;
+        for (const auto& row : rows)
+            EXPECT_EQ(row[11], c.outcome) << c.crop << " " << row[2];
+        const auto files = FilesIn(out.Path());
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : files)
+            names.push_back(name);
+        EXPECT_EQ(names, c.files) << c.crop;
+        if (c.files.size() == 1)
+            continue;
+        // A file of the advance (or cell) in white; in the C file an entry of no columns.
+        const Image space = ReadBmp(files.at("space.bmp"));
+        EXPECT_EQ(space.width, std::string(c.crop) == "advance" ? std::stoi(rows[0][9]) : 20);
+        EXPECT_TRUE(std::all_of(space.samples.begin(), space.samples.end(), [](std::uint8_t v) { return v == 255; }));
+        EXPECT_NE(files.at("glyphs.h").find("    {0x0020, 0, 17, 0, " + rows[0][9] + ", NULL}, /* U+0020 */\n"), std::string::npos)
+            << files.at("glyphs.h");
+        EXPECT_EQ(files.at("glyphs.h").find("glyphs_u0020[]"), std::string::npos);
+    }
 }
 
 TEST(Export, BadInputEndsWithStatusTwoAndAMessageNamingIt)
@@ -620,10 +710,12 @@ TEST(Export, CharactersNamedOnTheCommandLineFollowTheList)
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);)
         names.push_back(line.substr(line.rfind('/') + 1, line.find('\t') - line.rfind('/') - 1));
-    ASSERT_EQ(names.size(), 2u + 2 + 2 + 91u);
+    // The set's space has no ink, so no file.
+    ASSERT_EQ(names.size(), 2u + 2 + 2 + 91u + 1);
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 8),
               (std::vector<std::string>{"BB.bmp", "あ.bmp", "ぁ.bmp", "ぃ.bmp", "AA.bmp", "CC.bmp", "!.bmp", "dquote.bmp"}));
-    EXPECT_EQ(r.err, "--chars A-B,€: € (U+20AC) has no form in code page 932; left out\n");
+    EXPECT_EQ(names.back(), "€.bmp");
+    EXPECT_EQ(r.err, "");
 }
 
 TEST(Export, AFontFileIsAFaceOfItsOwnForTheRun)

@@ -2,10 +2,13 @@
 #include "CodePage.h"
 #include "Collector.h"
 #include "ListReader.h"
+#include "ListText.h"
 #include "Progress.h"
 #include "TempDir.h"
+#include "WideCharacter.h"
 
 #include <cstring>
+#include <memory>
 #include <gtest/gtest.h>
 #include <optional>
 #include <vector>
@@ -251,4 +254,79 @@ TEST(Progress, WholePercentageTruncatedAndRightForLongFiles)
     EXPECT_EQ(engine::ProgressPosition(0, 100, 0, 0), 0);
     EXPECT_EQ(engine::ProgressPosition(0, 100, 30'000'000, 60'000'000), 50);
     EXPECT_EQ(engine::ProgressPosition(0, 100, 4'000'000'000LL, 4'000'000'000LL), 100);
+}
+
+TEST(WideCharacters, EveryCodePageTellsItsOwnCharactersFromThoseBeyondIt)
+{
+    struct Case {
+        UINT codePage;
+        std::vector<const char*> held;   // UTF-8 the code page holds
+        std::vector<const char*> beyond; // UTF-8 it does not
+    };
+    // 28591 (ISO 8859-1) maps every byte: its mark's own character travels wide.
+    const Case cases[] = {
+        {932, {"A", "あ", "～", "\\"}, {"〜", "¥", "€", "가", "𠀋"}},
+        {1252, {"A", "é", "€"}, {"あ", "Ā"}},
+        {28591, {"A", "é", "ÿ"}, {"€", "あ", "\xC2\x80"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SetAnsiCodePage(c.codePage));
+        for (const char* utf8 : c.held) {
+            const std::string character = engine::CharacterOf(utf8);
+            EXPECT_EQ(character, Utf8ToAnsi(utf8).value()) << c.codePage << " " << utf8;
+            EXPECT_FALSE(engine::IsWide(character)) << c.codePage << " " << utf8;
+        }
+        for (const char* utf8 : c.beyond) {
+            const std::string character = engine::CharacterOf(utf8);
+            EXPECT_TRUE(engine::IsWide(character)) << c.codePage << " " << utf8;
+            EXPECT_EQ(engine::CharacterUtf8(character), utf8);
+        }
+        // The mark begins no Character the code page holds: where the byte is a character
+        // of its own, that character travels wide.
+        const char mark = static_cast<char>(engine::WideMark());
+        const std::optional<std::string> markCharacter = AnsiToUtf8(std::string(1, mark));
+        EXPECT_FALSE(IsDBCSLeadByte(static_cast<BYTE>(mark))) << c.codePage;
+        EXPECT_FALSE(markCharacter && engine::HeldForm(*markCharacter)) << c.codePage;
+    }
+    SetAnsiCodePage(932);
+}
+
+TEST(WideCharacters, AListReadWithThemGivesEachOnceInEitherMode)
+{
+    // UTF-8 as the decoder delivers it: the code page's bytes, and the rest wide. The
+    // no-break space is a space, which a list never collects.
+    SetAnsiCodePage(932);
+    const std::string raw = "\xE3\x81\x82\xE3\x80\x9C x\n\xC2\xA0\xE2\x82\xAC\n\xE2\x82\xAC\n";
+    std::string error;
+    const std::unique_ptr<engine::ListDecoder> decoder = engine::ListDecoder::Open(engine::MemorySource(raw, 3), "utf-8", error, true);
+    ASSERT_TRUE(decoder) << error;
+    std::string decoded;
+    unsigned char piece[5];
+    for (std::ptrdiff_t n; (n = decoder->Read(piece, sizeof piece)) > 0;)
+        decoded.append(reinterpret_cast<const char*>(piece), static_cast<std::size_t>(n));
+    EXPECT_FALSE(decoder->HasDropped());
+    struct Case {
+        bool everyCharacter;
+        std::vector<std::string> characters;
+    };
+    const Case cases[] = {
+        {false, {"\x82\xA0", engine::WideCharacter("\xE2\x82\xAC")}},
+        {true, {"\x82\xA0", engine::WideCharacter("\xE3\x80\x9C"), "x", engine::WideCharacter("\xE2\x82\xAC")}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteBytes(dir / "list.txt", decoded);
+        crt::Stream* list = crt::fopen((dir / "list.txt").c_str(), "rt");
+        TStringList collected;
+        collected.SetCaseSensitive(true);
+        char line[engine::kLineBufferSize] = {};
+        char ch[engine::kCharacterBufferSize] = {};
+        while (engine::CollectStep(list, c.everyCharacter, line, ch, collected, true) != engine::Collected::End) {
+        }
+        crt::fclose(list);
+        std::vector<std::string> characters;
+        for (int i = 0; i < collected.Count(); ++i)
+            characters.push_back(collected.Strings(i));
+        EXPECT_EQ(characters, c.characters) << c.everyCharacter;
+    }
 }

@@ -26,7 +26,7 @@ std::unique_ptr<CharacterFeed> CharacterFeed::Open(const Config& config, const s
                 problem = name + ": " + problem;
             return nullptr;
         }
-        feed->sources_.push_back({name, std::move(list)});
+        feed->sources_.push_back({name, std::move(list), {}});
     }
     for (const NamedCharacters& named : config.named) {
         const std::optional<std::vector<char32_t>> points
@@ -35,15 +35,39 @@ std::unique_ptr<CharacterFeed> CharacterFeed::Open(const Config& config, const s
             problem = (named.set ? "--charset: " : "--chars: ") + problem;
             return nullptr;
         }
-        // Read as a UTF-8 list is, a code point a line; a line break is no line's character.
+        const std::string name = (named.set ? "--charset " : "--chars ") + named.value;
+        if (!config.codePageOnly) {
+            feed->sources_.push_back({name, nullptr, std::move(*points)});
+            continue;
+        }
+        // Only the code page's characters: read as a UTF-8 list is, a code point a line; a
+        // line break is no line's character.
         std::string text;
         for (const char32_t cp : *points) {
             if (cp != U'\n')
                 text += Utf8Of(cp) + "\n";
         }
-        feed->sources_.push_back({(named.set ? "--charset " : "--chars ") + named.value, ListInput::FromText(text)});
+        feed->sources_.push_back({name, ListInput::FromText(text), {}});
     }
     return feed;
+}
+
+std::optional<std::string> CharacterFeed::NextNamed(Source& source, const std::function<void()>& tick, std::uint64_t& step,
+                                                    std::uint64_t steps)
+{
+    for (; source.next < source.codePoints.size() && step <= steps && StopSignal() == 0; ++step) {
+        const char32_t cp = source.codePoints[source.next++];
+        if (step % 4096 == 0)
+            tick();
+        // No Character holds a NUL, and a list's text never gives its tab, line feed,
+        // carriage return or Ctrl-Z as one; a named space is drawn.
+        if (cp == 0 || cp == U'\t' || cp == U'\n' || cp == U'\r' || cp == 0x1A)
+            continue;
+        const std::string character = engine::CharacterOf(Utf8Of(cp));
+        if (engine::AddIfNew(characters_, character.c_str()))
+            return character;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> CharacterFeed::Next(const std::function<void(const std::string&)>& warn, const std::function<void()>& tick,
@@ -53,6 +77,13 @@ std::optional<std::string> CharacterFeed::Next(const std::function<void(const st
     char character[engine::kCharacterBufferSize];
     for (std::uint64_t step = 1; step <= steps && current_ < sources_.size() && StopSignal() == 0; ++step) {
         Source& source = sources_[current_];
+        if (!source.input) {
+            if (std::optional<std::string> named = NextNamed(source, tick, step, steps))
+                return named;
+            if (source.next == source.codePoints.size())
+                ++current_;
+            continue;
+        }
         const bool list = current_ == 0 && !config_->list.empty();
         // A list read as its bytes holds no wide Character, whatever its bytes.
         const bool wide = !config_->codePageOnly && source.input->Decoder().Encoding() != "ansi";

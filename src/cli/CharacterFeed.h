@@ -1,8 +1,11 @@
 #pragma once
 /// The Characters of an export, each once, in the order first met: those of the list,
-/// then those named with --chars and --charset in the order given. Every source is read
-/// as a stream through its decoder; what a source leaves out is told as it comes, and so
-/// are the bytes after a Ctrl-Z that ended the list.
+/// then those named with --chars and --charset in the order given. The list is read as a
+/// stream through its decoder, its characters beyond the code page as wide Characters
+/// (WideCharacter.h); a named code point is a Character as it stands, a space too. With
+/// --code-page-only the named characters are read as a UTF-8 list is, and a source leaves
+/// out what the code page cannot hold. What a source leaves out is told as it comes, and
+/// so are the bytes after a Ctrl-Z that ended the list.
 
 #include "Classes.h"
 #include "ListInput.h"
@@ -46,8 +49,17 @@ public:
 private:
     struct Source {
         std::string name; ///< as messages name it
+        /// The list, or the named characters read as one (--code-page-only); null for
+        /// named code points taken as they are.
         std::unique_ptr<ListInput> input;
+        std::vector<char32_t> codePoints;
+        std::size_t next = 0; ///< the next of codePoints
     };
+
+    /// The next Character first met among a source's named code points, taking the steps
+    /// from `step` up to `steps` (`step` left at the last taken); nothing when they end first.
+    std::optional<std::string> NextNamed(Source& source, const std::function<void()>& tick, std::uint64_t& step,
+                                         std::uint64_t steps);
 
     CharacterFeed() = default;
 

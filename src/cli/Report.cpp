@@ -3,6 +3,7 @@
 #include "WideCharacter.h"
 
 #include "CodePage.h"
+#include "GlyphName.h"
 #include "Interrupt.h"
 #include "ListText.h"
 #include "OutcomePolicy.h"
@@ -29,6 +30,21 @@ struct ShownCharacter {
     std::string text;
     std::string codePoint;
 };
+
+/// A Character as a message names it: by its code point when it is a wide one, else by
+/// its bytes.
+std::string Described(const std::string& c)
+{
+    if (engine::IsWide(c))
+        return "the character " + CodePointText(c.substr(1));
+    return "the character " + engine::HexBytes(c) + " (bytes in hex)";
+}
+
+/// The manifest's `bytes`: the Character's bytes in the code page; none for a wide one.
+std::string CodePageBytes(const std::string& c)
+{
+    return engine::IsWide(c) ? std::string() : engine::HexBytes(c);
+}
 
 ShownCharacter Shown(const std::string& c)
 {
@@ -68,7 +84,7 @@ void RunReport::Tally(const engine::OutputResult& result, const std::string& c, 
         Say(out_, result.path + '\t' + shown + '\t' + codePoint + '\n');
     if (policy.fault == engine::Fault::Memory) {
         meter_.Message("inkcast-export: not enough memory for "
-                       + (result.path.empty() ? "the file of the character " + engine::HexBytes(c) + " (bytes in hex)" : "\"" + result.path + "\"")
+                       + (result.path.empty() ? "the file of " + Described(c) : "\"" + result.path + "\"")
                        + "\n");
     } else if (policy.fault == engine::Fault::Write && !policy.stops) {
         // A folder that is gone is told once, when the export stops.
@@ -92,15 +108,17 @@ bool RunReport::Record(const std::string& c, const engine::GlyphReport& report)
         const std::optional<engine::GlyphCrop>& box = report.crop;
         const bool metrics = report.outcome != engine::GlyphOutcome::NoMetrics;
         const auto number = [](bool known, int value) { return known ? std::to_string(value) : std::string(); };
-        manifest_->Row({policy.file ? report.path : std::string(), shown.text, shown.codePoint, engine::HexBytes(c),
+        manifest_->Row({policy.file ? report.path : std::string(), shown.text, shown.codePoint, CodePageBytes(c),
                         number(box.has_value(), box ? box->left : 0), number(box.has_value(), box ? box->width : 0),
                         number(box.has_value(), box ? box->height : 0), number(metrics, m.tmAscent), number(metrics, m.tmDescent),
                         std::to_string(report.advance), report.missing ? "yes" : "no", word,
                         report.drawnBy > 0 ? config_.fallbacks[static_cast<std::size_t>(report.drawnBy - 1)] : config_.face});
     }
     if (!policy.file && withoutFile_.size() < 6) {
-        // A control character is named by its code point alone.
-        const bool printable = std::none_of(shown.text.begin(), shown.text.end(), [](unsigned char ch) { return ch < 0x20; });
+        // A control character, a space, or any other with no visible form of its own is
+        // named by its code point alone.
+        const bool printable = std::none_of(shown.text.begin(), shown.text.end(), [](unsigned char ch) { return ch < 0x20; })
+            && !engine::NamedByCodePoint(engine::FirstCodePoint(shown.text));
         const std::string text = printable ? shown.text : std::string();
         const std::string gap = text.empty() || shown.codePoint.empty() ? "" : " ";
         withoutFile_.push_back(text + gap + shown.codePoint + " (" + word + ")");
@@ -119,7 +137,7 @@ bool RunReport::Record(const std::string& c, const engine::GlyphReport& report)
     };
     if (anyFile(engine::GlyphOutcome::NoName)) {
         ++counts_.unnamed;
-        meter_.Message("inkcast-export: no file name can be made for the character " + engine::HexBytes(c) + " (bytes in hex); passed over\n");
+        meter_.Message("inkcast-export: no file name can be made for " + Described(c) + "; passed over\n");
     }
     if (anyFile(engine::GlyphOutcome::FolderMissing)) {
         // The rest would fail alike: one message instead of one per Character.
