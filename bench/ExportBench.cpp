@@ -15,10 +15,13 @@
 // against `fc-match FACE`, which pays fontconfig's own start as inkcast-export does, the
 // two alternated many times a round; and the peak memory of exports at 2000 pixels on a
 // surface as large as the glyphs need, where the workers' memory counts: with -j 1 and
-// -j 32, on two characters and on 64.
+// -j 32, on two characters and on 64. Last, the atlas: the same list at 32 pixels packed
+// into a texture atlas (--atlas) with -j 1 and -j 2, against the same floor, which draws
+// the same glyphs.
 //
 // Usage: inkcast_export_bench [rounds] [face]   (default 5 rounds, IPAGothic)
 //        inkcast_export_bench memory [rounds] [face]   the peak memory alone
+//        inkcast_export_bench atlas [rounds] [face]    the atlas alone
 // The files go to a fresh folder under $TMPDIR (else /tmp), removed at the end.
 
 #include "NamedChars.h"
@@ -107,13 +110,33 @@ void PeakMemory(int rounds, const std::string& face, const fs::path& out)
     }
 }
 
+/// The atlas of the list at 32 pixels, with -j 1 and -j 2, against the floor at 32 pixels,
+/// over `rounds` rounds.
+void AtlasAgainstFloor(int rounds, const std::string& face, const std::string& fontFile, const fs::path& list, const fs::path& out)
+{
+    std::printf("\nthe atlas (--atlas) at 32 pixels, time as a multiple of the floor's: median [min-max] over %d rounds\n", rounds);
+    const std::vector<std::string> floor{INKCAST_RENDER_FLOOR, "--gdi", fontFile, "32", list.string(), out.string()};
+    std::vector<double> floors, ratios[2];
+    for (int round = 0; round < rounds; ++round) {
+        const double f = IntoFreshFolder(floor, out);
+        floors.push_back(f);
+        for (int jobs = 1; jobs <= 2; ++jobs) {
+            const std::vector<std::string> exporter{INKCAST_EXPORT, "-q", "-j", std::to_string(jobs), "-f", face, "--pixels", "32",
+                                                    "--atlas", "jis", "-o", out.string(), list.string()};
+            ratios[jobs - 1].push_back(IntoFreshFolder(exporter, out) / f);
+        }
+    }
+    std::printf("  floor %.3f s; -j 1 %s; -j 2 %s\n", Median(floors), MedianAndRange(ratios[0]).c_str(), MedianAndRange(ratios[1]).c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     SetAnsiCodePage(932);
     const bool memoryAlone = argc > 1 && std::string(argv[1]) == "memory";
-    const int first = memoryAlone ? 2 : 1;
+    const bool atlasAlone = argc > 1 && std::string(argv[1]) == "atlas";
+    const int first = memoryAlone || atlasAlone ? 2 : 1;
     const int rounds = argc > first ? std::max(1, std::atoi(argv[first])) : 5;
     const std::string face = argc > first + 1 ? argv[first + 1] : "IPAGothic";
     const fs::path work = fs::path(UserTempFolder()) / ("inkcast-export-bench-" + std::to_string(::getpid()));
@@ -129,6 +152,11 @@ int main(int argc, char** argv)
     if (!WriteJisList(list) || !fontFile) {
         std::fprintf(stderr, "inkcast_export_bench: cannot write the list or find the face %s\n", face.c_str());
         return 1;
+    }
+    if (atlasAlone) {
+        AtlasAgainstFloor(rounds, face, fontFile->path, list, out);
+        fs::remove_all(work);
+        return 0;
     }
     const bool pillow = HavePillow();
     const int cores = cli::AvailableCores();
@@ -203,6 +231,7 @@ int main(int argc, char** argv)
                     MedianAndRange(ratios).c_str());
     }
     PeakMemory(rounds, face, out);
+    AtlasAgainstFloor(rounds, face, fontFile->path, list, out);
     fs::remove_all(work);
     return 0;
 }

@@ -70,11 +70,16 @@ TEST(Atlas, ParsedBackInEachFormItHoldsTheGlyphsOfTheFilesAtTheManifestsOffsets)
         const char* options;
         int padding, spacing, width, height;
         int bits; // as the PNG files store them: 16 is grey with alpha
+        bool white; // white ink: the file's ink as alpha on white, or an opaque file's colours turned over
         std::vector<std::uint8_t> background;
+        std::vector<int> channels; // alpha, red, green, blue
     } const cases[] = {
-        {"txt", "IPAGothic", "--padding 2 --spacing 1 --page-size 48x60", 2, 1, 48, 60, 16, {0, 0}},
-        {"xml", "IPAPGothic", "--bits 24 --spacing 0 --crop advance", 0, 0, 512, 512, 24, {255, 255, 255}},
-        {"json", "@IPAGothic", "--bits 1 --padding 1 --spacing 3 --page-size 100x60", 1, 3, 100, 60, 1, {255}},
+        {"txt", "IPAGothic", "--padding 2 --spacing 1 --page-size 48x60", 2, 1, 48, 60, 16, true, {255, 0}, {0, 4, 4, 4}},
+        {"json", "IPAGothic", "--page-ink black", 0, 1, 512, 512, 16, false, {0, 0}, {0, 3, 3, 3}},
+        {"xml", "IPAPGothic", "--bits 24 --spacing 0 --crop advance --page-ink black", 0, 0, 512, 512, 24, false, {255, 255, 255}, {4, 0, 0, 0}},
+        {"txt", "IPAPGothic", "--bits 24 --padding 1", 1, 1, 512, 512, 24, true, {0, 0, 0}, {4, 0, 0, 0}},
+        {"json", "@IPAGothic", "--bits 1 --padding 1 --spacing 3 --page-size 100x60 --page-ink black", 1, 3, 100, 60, 1, false, {255}, {4, 0, 0, 0}},
+        {"xml", "IPAGothic", "--bits 1 --page-ink white", 0, 1, 512, 512, 1, true, {0}, {4, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -99,6 +104,10 @@ TEST(Atlas, ParsedBackInEachFormItHoldsTheGlyphsOfTheFilesAtTheManifestsOffsets)
         EXPECT_EQ(d.common.at("scaleW"), std::to_string(c.width)) << what;
         EXPECT_EQ(d.common.at("scaleH"), std::to_string(c.height)) << what;
         EXPECT_EQ(d.common.at("pages"), std::to_string(d.pages.size())) << what;
+        EXPECT_EQ(d.common.at("packed"), "0") << what;
+        const char* const channelKeys[] = {"alphaChnl", "redChnl", "greenChnl", "blueChnl"};
+        for (std::size_t k = 0; k < 4; ++k)
+            EXPECT_EQ(d.common.at(channelKeys[k]), std::to_string(c.channels[k])) << what << " " << channelKeys[k];
         EXPECT_FALSE(d.kernings && !d.kernings->empty()) << what;
         if (c.width == 48) {
             EXPECT_GT(d.pages.size(), 1u) << what << ": several pages";
@@ -146,9 +155,16 @@ TEST(Atlas, ParsedBackInEachFormItHoldsTheGlyphsOfTheFilesAtTheManifestsOffsets)
                 for (int u = 0; u < w; ++u) {
                     const std::uint8_t* atlas = page.At(x + u, y + v);
                     const bool inside = u >= c.padding && v >= c.padding && u < w - c.padding && v < h - c.padding;
-                    const std::vector<std::uint8_t> expected = inside
-                        ? std::vector<std::uint8_t>(file.At(u - c.padding, v - c.padding), file.At(u - c.padding, v - c.padding) + file.channels)
-                        : c.background;
+                    std::vector<std::uint8_t> expected = c.background;
+                    if (inside) {
+                        const std::uint8_t* f = file.At(u - c.padding, v - c.padding);
+                        expected.assign(f, f + file.channels);
+                        // White ink: the grey is white and the alpha the file's; opaque colours turned over.
+                        if (c.white && page.channels == 2)
+                            expected[0] = 255;
+                        else if (c.white)
+                            std::transform(expected.begin(), expected.end(), expected.begin(), [](std::uint8_t b) { return 255 - b; });
+                    }
                     ASSERT_EQ(std::vector<std::uint8_t>(atlas, atlas + page.channels), expected) << glyph << " at " << u << ", " << v;
                 }
             }
@@ -297,6 +313,102 @@ TEST(Atlas, AloneItWritesNoFileACharacterAndWithFormatTheSameFilesAsWithout)
     files.erase("glyphs.json");
     files.erase("glyphs_0.png");
     EXPECT_TRUE(files == FilesIn(plain.Path()));
+}
+
+TEST(Atlas, ABlankGlyphIsACharOfNoSizeWithItsAdvanceWhateverItsBox)
+{
+    // A surface 12 x 20 of white, a black bar in columns 8 and 9 of the top four rows.
+    std::vector<COLORREF> surface(12 * 20, RGB(255, 255, 255));
+    for (int y = 0; y < 4; ++y)
+        surface[static_cast<std::size_t>(y * 12 + 8)] = surface[static_cast<std::size_t>(y * 12 + 9)] = RGB(0, 0, 0);
+    const engine::PixelView view{surface.data(), 12, 20, 12};
+    TEXTMETRICA metrics{};
+    metrics.tmHeight = 20;
+    metrics.tmAscent = 16;
+    // The space's box as each crop makes it: no columns (ink), its advance, a cell.
+    const engine::GlyphCrop spaceBoxes[] = {{0, 0, 0, 20}, {0, 0, 6, 20}, {0, 0, 8, 20}};
+    for (const engine::GlyphCrop& box : spaceBoxes) {
+        TempDir dir;
+        engine::AtlasOptions options;
+        options.name = "font";
+        options.pageWidth = options.pageHeight = 32;
+        options.padding = 1;
+        engine::TextureAtlas atlas(dir.Path().string(), "", options, false);
+        const auto take = [&](const char* c, engine::GlyphCrop crop, int advance) {
+            const auto results = atlas.Take(engine::DrawnGlyph{c, metrics, crop, view, RGB(255, 255, 255), 0, advance});
+            ASSERT_EQ(results.size(), 1u);
+            EXPECT_EQ(results[0].outcome, engine::GlyphOutcome::Gathered) << box.width;
+        };
+        take(" ", box, 6);                  // blank, taken first
+        take("I", {8, 0, 2, 20}, 4);
+        for (const auto& r : atlas.Finish())
+            ASSERT_EQ(r.outcome, engine::GlyphOutcome::Written) << r.path;
+        const Descriptor d = ReadDescriptor(dir / "font.fnt", "txt");
+        ASSERT_EQ(d.chars.size(), 2u);
+        const std::map<std::string, int> space = {{"id", 32}, {"x", 0}, {"y", 0}, {"width", 0}, {"height", 0}, {"xoffset", 0},
+                                                  {"yoffset", 0}, {"xadvance", 6}, {"page", 0}, {"chnl", 15}};
+        EXPECT_EQ(d.chars[0], space) << "box " << box.width;
+        // The space took no place: the bar is alone at the page's corner, on one page.
+        EXPECT_EQ(d.chars[1].at("x"), 0);
+        EXPECT_EQ(d.chars[1].at("y"), 0);
+        EXPECT_EQ(d.pages.size(), 1u);
+        EXPECT_EQ(d.common.at("lineHeight"), "20");
+    }
+}
+
+TEST(Atlas, AutoPageSizeIsTheSmallestPowerOfTwoPageThatHoldsEveryRectangle)
+{
+    struct Case {
+        std::vector<SIZE> sizes;
+        int spacing;
+        std::optional<SIZE> page;
+    } const cases[] = {
+        {{}, 1, SIZE{64, 64}},
+        {{{64, 64}}, 0, SIZE{64, 64}},
+        {{{64, 64}}, 1, SIZE{64, 64}},               // no spacing needed at a page's edge
+        {{{65, 10}}, 0, SIZE{128, 64}},              // twice as wide before square
+        {{{10, 65}}, 0, SIZE{128, 128}},             // never higher than wide
+        {{{64, 64}, {64, 64}}, 0, SIZE{128, 64}},
+        {{{64, 64}, {64, 64}}, 1, SIZE{256, 128}},   // the spacing counted: 64 + 1 + 64 > 128
+        {std::vector<SIZE>(4, SIZE{63, 63}), 1, SIZE{128, 128}},
+        {std::vector<SIZE>(5, SIZE{63, 63}), 1, SIZE{256, 128}},
+        {{{4096, 4096}}, 1, SIZE{4096, 4096}},
+        {{{4096, 4096}, {10, 10}}, 1, SIZE{4096, 4096}}, // past the largest: its pages
+        {{{4097, 1}}, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<SIZE> page = engine::AutoPageSize(c.sizes, c.spacing);
+        ASSERT_EQ(page.has_value(), c.page.has_value()) << c.sizes.size();
+        if (page) {
+            EXPECT_EQ(page->cx, c.page->cx) << c.sizes.size() << " spacing " << c.spacing;
+            EXPECT_EQ(page->cy, c.page->cy) << c.sizes.size() << " spacing " << c.spacing;
+        }
+    }
+}
+
+TEST(Atlas, AutoPageSizeChoosesAPageOfTheListAndSaysWhich)
+{
+    TempDir dir;
+    std::string list;
+    for (int i = 0; i < 20; ++i)
+        list += std::string("\x82") + static_cast<char>(0xA0 + 2 * i) + "\n"; // あ to の
+    WriteBytes(dir / "list.txt", list);
+    const std::string common = "-f IPAGothic --pixels 40 --atlas font " + Q(dir / "list.txt");
+    const ExportResult r = Export("--page-size auto " + common);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("the atlas's pages: 256x256 (--page-size auto)\n"), std::string::npos) << r.err;
+    const Descriptor d = ReadDescriptor(dir / "font.fnt", "txt");
+    EXPECT_EQ(d.common.at("scaleW"), "256");
+    EXPECT_EQ(d.common.at("scaleH"), "256");
+    EXPECT_EQ(d.pages.size(), 1u);
+    const Image page = Read(dir / "font_0.png");
+    EXPECT_EQ(page.width, 256);
+    EXPECT_EQ(page.height, 256);
+    // The next smaller page would not hold them; a page of the size given does not say it.
+    ASSERT_EQ(Export("-q --page-size 256x128 " + common).status, 0);
+    EXPECT_GT(ReadDescriptor(dir / "font.fnt", "txt").pages.size(), 1u);
+    const ExportResult fixed = Export("--page-size 256x256 " + common);
+    EXPECT_EQ(fixed.err.find("--page-size auto"), std::string::npos);
 }
 
 TEST(Sheet, CellsLieOnPagesNoSideOfWhichExceedsTheLimit)

@@ -362,17 +362,20 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     }
 
     // Writing, as the glyphs come in list order.
-    const std::unique_ptr<engine::OutputList> outputs = MakeOutputs(config, drawer->Dc());
+    const RunOutputs outputs = MakeOutputs(config, drawer->Dc());
     ProgressMeter meter(err, showProgress, total);
     RunReport report(config, meter, out, manifest.get());
-    if (const std::optional<std::string> refused = DrawAll(config, *feed, *drawer, fonts, *outputs, report, meter)) {
+    if (const std::optional<std::string> refused = DrawAll(config, *feed, *drawer, fonts, *outputs.list, report, meter)) {
         manifest.reset(); // its temporary file goes before the folder it may lie in
         return usage(*refused);
     }
     // A file that gathers every glyph is written only after a whole export: a stop leaves
     // the file of its name as it was.
-    if (!report.Stopped() && StopSignal() == 0)
-        report.Finished(outputs->Finish());
+    if (!report.Stopped() && StopSignal() == 0) {
+        report.Finished(outputs.list->Finish());
+        if (config.autoPageSize && outputs.atlas != nullptr)
+            report.PageSizeChosen(PixelSize{outputs.atlas->PageSize().cx, outputs.atlas->PageSize().cy});
+    }
     meter.Finish();
 
     // The report.

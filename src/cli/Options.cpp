@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "ListText.h"
+#include "TextureAtlas.h"
 #include "Version.h"
 
 #include <CLI/CLI.hpp>
@@ -31,6 +32,7 @@ constexpr Words<engine::CropMode> kCrop[] = {
     {"ink", engine::CropMode::Ink}, {"advance", engine::CropMode::Advance}, {"cell", engine::CropMode::Cell}};
 constexpr Words<engine::GlyphNaming> kNames[] = {{"char", engine::GlyphNaming::Character}, {"codepoint", engine::GlyphNaming::CodePoint}};
 constexpr Words<engine::CLayout> kCLayout[] = {{"rows", engine::CLayout::Rows}, {"columns", engine::CLayout::Columns}};
+constexpr Words<engine::InkColour> kPageInk[] = {{"white", engine::InkColour::White}, {"black", engine::InkColour::Black}};
 constexpr Words<engine::BmFontForm> kAtlasFormat[] = {
     {"txt", engine::BmFontForm::Text}, {"xml", engine::BmFontForm::Xml}, {"json", engine::BmFontForm::Json}};
 
@@ -85,7 +87,7 @@ constexpr int kMaxSurfaceSide = 20000;
 void CheckAtlasOptions(const Config& c, const CLI::App& app)
 {
     if (c.atlas.empty()) {
-        for (const char* option : {"--page-size", "--padding", "--spacing", "--kerning", "--atlas-format"}) {
+        for (const char* option : {"--page-size", "--page-ink", "--padding", "--spacing", "--kerning", "--atlas-format"}) {
             if (app.count(option) > 0)
                 throw CLI::ValidationError(option, "it describes the atlas, which needs --atlas NAME");
         }
@@ -184,7 +186,7 @@ ParseResult ParseCommandLine(int argc, char** argv)
     Config c;
     // The options whose words become values are read as words first.
     std::string antialiasText = "auto", renderText = "gdi", cropText = "ink", namesText = "char", cLayoutText = "rows";
-    std::string atlasFormatText = "txt", surfaceText, pageSizeText = "512x512";
+    std::string atlasFormatText = "txt", surfaceText, pageSizeText = "512x512", pageInkText = "white";
     std::vector<std::string> formatTexts = {"bmp"};
     CLI::App app {"Turns the characters of a font into bitmap files: one uncompressed 24-bit BMP per\n"
                   "distinct character of LIST, cropped to its ink columns over the full cell height\n"
@@ -281,8 +283,8 @@ ParseResult ParseCommandLine(int argc, char** argv)
     app.add_option("--bits", c.bits,
                    "bits a pixel: bmp 24 (the colours as drawn; the default), 8 (256 greys) or\n"
                    "1 (white and black); png 24 (opaque RGB), 8 (black, the ink as alpha over\n"
-                   "transparent; the default) or 1 (grey), and so the atlas's pages; c 8 (the ink, 0 to 255)\n"
-                   "or 1 (the default)")
+                   "transparent; the default) or 1 (grey), and so the atlas's pages (see --page-ink);\n"
+                   "c 8 (the ink, 0 to 255) or 1 (the default)")
         ->transform(Decimal())
         ->check(CLI::IsMember({1, 8, 24}));
     app.add_option("--threshold", c.threshold, "1-bit pixels are ink where their grey (0 black to 255 white) is below this")
@@ -326,8 +328,17 @@ ParseResult ParseCommandLine(int argc, char** argv)
                    "described for game engines in NAME.fnt (AngelCode BMFont); with it, no file a\n"
                    "character unless --format asks for them")
         ->option_text("NAME");
-    app.add_option("--page-size", pageSizeText, "the atlas's pages, width x height, each 1 to 8192")
-        ->option_text("WxH=512x512");
+    app.add_option("--page-size", pageSizeText,
+                   "the atlas's pages, width x height, each 1 to 8192; or auto: the smallest\n"
+                   "that holds every glyph on one page, sides powers of two from 64 to 4096,\n"
+                   "square or twice as wide as high; past 4096x4096, as few pages of it as hold them")
+        ->option_text("WxH|auto=512x512");
+    app.add_option("--page-ink", pageInkText,
+                   "the ink on the atlas's pages: white (8 bits: white, the ink as alpha, which\n"
+                   "an engine's tint colours) or black (as the PNG files); --bits 24 and 1 pages\n"
+                   "are opaque: white turns them over, white ink on black")
+        ->check(Accepts(kPageInk))
+        ->capture_default_str();
     app.add_option("--padding", c.padding, "background pixels around each glyph on the atlas (its offsets move with them)")
         ->transform(Decimal())
         ->check(CLI::Range(0, 1000))
@@ -386,6 +397,7 @@ ParseResult ParseCommandLine(int argc, char** argv)
         c.names = ValueOf(namesText, kNames);
         c.cLayout = ValueOf(cLayoutText, kCLayout);
         c.atlasFormat = ValueOf(atlasFormatText, kAtlasFormat);
+        c.pageInk = ValueOf(pageInkText, kPageInk);
         if (surfaceText == "auto")
             c.surface.automatic = true;
         else if (!surfaceText.empty())
@@ -401,10 +413,13 @@ ParseResult ParseCommandLine(int argc, char** argv)
             }
         }
         CheckAtlasOptions(c, app);
-        const std::optional<PixelSize> page = ParsePixelSize(pageSizeText, kMaxPageSide);
+        c.autoPageSize = pageSizeText == "auto";
+        const std::optional<PixelSize> page = c.autoPageSize
+            ? PixelSize{engine::kAutoPageLargest, engine::kAutoPageLargest}
+            : ParsePixelSize(pageSizeText, kMaxPageSide);
         if (!page)
             throw CLI::ValidationError("--page-size", "\"" + pageSizeText + "\" is not WxH, each side 1 to "
-                                                          + std::to_string(kMaxPageSide) + " pixels, such as 512x512");
+                                                          + std::to_string(kMaxPageSide) + " pixels, such as 512x512, or auto");
         c.pageSize = *page;
         CheckOutputOptions(c, app);
         if (c.render == Render::Desktop && c.antialias != Antialias::Auto)

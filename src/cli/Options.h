@@ -7,6 +7,7 @@
 #include "GlyphExporter.h"
 #include "GlyphName.h"
 #include "GlyphSurface.h"
+#include "PngFile.h"
 
 #include <optional>
 #include <string>
@@ -95,7 +96,9 @@ struct Config {
     engine::GlyphNaming names = engine::GlyphNaming::Character;
     SurfaceChoice surface;
     std::string atlas;          ///< the atlas's files NAME_0.png... and NAME.fnt; empty: no atlas
-    PixelSize pageSize{512, 512}; ///< the atlas's pages
+    PixelSize pageSize{512, 512}; ///< the atlas's pages; with autoPageSize, the largest
+    bool autoPageSize = false;  ///< the atlas chooses its page size once the glyphs are in
+    engine::InkColour pageInk = engine::InkColour::White; ///< the ink's colour on the atlas's pages
     int padding = 0;            ///< background pixels around each glyph on the atlas
     int spacing = 1;            ///< pixels between two glyphs on the atlas
     bool kerning = false;       ///< the kerning pairs in the atlas's descriptor

@@ -3,46 +3,50 @@
 #include "ContactSheet.h"
 #include "CSourceFile.h"
 #include "GlyphFiles.h"
-#include "TextureAtlas.h"
 
 #include <algorithm>
 
 namespace cli {
 
-std::unique_ptr<engine::OutputList> MakeOutputs(const Config& config, HDC dc)
+RunOutputs MakeOutputs(const Config& config, HDC dc)
 {
     std::vector<Format> formats = config.formats;
     std::stable_partition(formats.begin(), formats.end(), [](Format f) { return f == Format::Bmp; });
-    auto outputs = std::make_unique<engine::OutputList>();
+    RunOutputs outputs{std::make_unique<engine::OutputList>()};
     for (const Format format : formats) {
         const engine::PixelDepth depth{BitsFor(config, format), config.threshold};
         switch (format) {
         case Format::Bmp:
-            outputs->Add(std::make_unique<engine::BitmapFiles>(config.output, config.list, config.dryRun, depth, config.names));
+            outputs.list->Add(std::make_unique<engine::BitmapFiles>(config.output, config.list, config.dryRun, depth, config.names));
             break;
         case Format::Png:
-            outputs->Add(std::make_unique<engine::PngFiles>(config.output, config.list, config.dryRun, depth, config.names));
+            outputs.list->Add(std::make_unique<engine::PngFiles>(config.output, config.list, config.dryRun, depth, config.names));
             break;
         case Format::C:
-            outputs->Add(std::make_unique<engine::CSourceFile>(config.output, config.list,
-                                                               engine::CSourceOptions{config.cName, depth, config.cLayout}, config.dryRun));
+            outputs.list->Add(std::make_unique<engine::CSourceFile>(
+                config.output, config.list, engine::CSourceOptions{config.cName, depth, config.cLayout}, config.dryRun));
             break;
         }
     }
     if (!config.atlas.empty()) {
-        const engine::AtlasOptions atlas{config.atlas,
-                                         config.pageSize.width,
-                                         config.pageSize.height,
-                                         config.padding,
-                                         config.spacing,
-                                         engine::PixelDepth{BitsFor(config, Format::Png), config.threshold},
-                                         config.atlasFormat,
-                                         config.face,
-                                         config.kerning ? dc : nullptr};
-        outputs->Add(std::make_unique<engine::TextureAtlas>(config.output, config.list, atlas, config.dryRun));
+        engine::AtlasOptions options;
+        options.name = config.atlas;
+        options.pageWidth = config.pageSize.width;
+        options.pageHeight = config.pageSize.height;
+        options.autoPageSize = config.autoPageSize;
+        options.padding = config.padding;
+        options.spacing = config.spacing;
+        options.depth = engine::PixelDepth{BitsFor(config, Format::Png), config.threshold};
+        options.ink = config.pageInk;
+        options.form = config.atlasFormat;
+        options.face = config.face;
+        options.kerningFont = config.kerning ? dc : nullptr;
+        auto atlas = std::make_unique<engine::TextureAtlas>(config.output, config.list, options, config.dryRun);
+        outputs.atlas = atlas.get();
+        outputs.list->Add(std::move(atlas));
     }
     if (!config.sheet.empty())
-        outputs->Add(std::make_unique<engine::ContactSheet>(config.sheet, config.dryRun));
+        outputs.list->Add(std::make_unique<engine::ContactSheet>(config.sheet, config.dryRun));
     return outputs;
 }
 

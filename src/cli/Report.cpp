@@ -183,6 +183,10 @@ std::string RunReport::Summary(const PixelSize& surface, bool folderMade) const
             + "x" + std::to_string(surface.height) + " drawing surface, which may have cut them; --surface auto makes it "
             + "as large as the glyphs need\n";
     }
+    if (pageSizeChosen_) {
+        summary += "the atlas's pages: " + std::to_string(pageSizeChosen_->width) + "x" + std::to_string(pageSizeChosen_->height)
+            + " (--page-size auto)\n";
+    }
     if (folderMade)
         summary += "made the output folder " + config_.output + "\n";
     else if (config_.dryRun && !config_.output.empty() && !DirectoryExists(config_.output))

@@ -9,6 +9,7 @@
 #include "ProgressMeter.h"
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
     bool Record(const std::string& c, const engine::GlyphReport& report);
     /// Records the files written when the export ended.
     void Finished(const std::vector<engine::OutputResult>& results);
+    /// Records the page size the atlas chose for itself, which the summary names.
+    void PageSizeChosen(const PixelSize& size) { pageSizeChosen_ = size; }
 
     /// The Characters recorded so far.
     int Recorded() const { return recorded_; }
@@ -70,6 +73,7 @@ private:
     std::vector<std::string> withoutFile_;
     bool stopped_ = false;
     bool tooLarge_ = false;
+    std::optional<PixelSize> pageSizeChosen_;
 };
 
 } // namespace cli

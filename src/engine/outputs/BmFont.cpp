@@ -50,7 +50,11 @@ Record CommonRecord(const BmFont& font)
             {"scaleW", font.common.scaleW},
             {"scaleH", font.common.scaleH},
             {"pages", static_cast<long long>(font.pages.size())},
-            {"packed", 0}};
+            {"packed", 0},
+            {"alphaChnl", font.common.alphaChnl},
+            {"redChnl", font.common.redChnl},
+            {"greenChnl", font.common.greenChnl},
+            {"blueChnl", font.common.blueChnl}};
 }
 
 Record CharRecord(const BmFontChar& c)

@@ -44,6 +44,21 @@ struct BmFontCommon {
     /// The size of every page.
     int scaleW = 0;
     int scaleH = 0;
+    /// What each channel of the pages holds: BmFontChannel's values.
+    int alphaChnl = 0;
+    int redChnl = 0;
+    int greenChnl = 0;
+    int blueChnl = 0;
+};
+
+/// What a channel of the pages holds, as `common`'s alphaChnl, redChnl, greenChnl and
+/// blueChnl say it.
+enum BmFontChannel : int {
+    kChannelGlyph = 0,   ///< the glyph
+    kChannelOutline = 1, ///< its outline
+    kChannelBoth = 2,    ///< the glyph and its outline
+    kChannelZero = 3,    ///< 0 everywhere
+    kChannelOne = 4,     ///< 255 everywhere
 };
 
 /// A glyph: its rectangle on its page, the offsets of the rectangle's top-left corner

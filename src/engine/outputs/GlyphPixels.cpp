@@ -16,8 +16,10 @@ int SampleBits(Sample sample)
         return 32;
     case Sample::Bgr:
     case Sample::Rgb:
+    case Sample::InverseRgb:
         return 24;
     case Sample::BlackInk:
+    case Sample::WhiteInk:
         return 16;
     case Sample::Grey:
     case Sample::Ink:
@@ -107,6 +109,9 @@ void FillRaster(const PixelView& pixels, const GlyphCrop& crop, COLORREF backCol
     case Sample::Rgb:
         threeBytes([](COLORREF c) -> std::uint32_t { return GetRValue(c) | GetGValue(c) << 8 | GetBValue(c) << 16; });
         break;
+    case Sample::InverseRgb:
+        threeBytes([](COLORREF c) -> std::uint32_t { return ~(GetRValue(c) | GetGValue(c) << 8 | GetBValue(c) << 16) & 0xFFFFFFu; });
+        break;
     case Sample::Colour:
         fill([](std::uint8_t* row, int k, COLORREF color) { std::memcpy(row + 4 * k, &color, 4); },
              [backColor](std::uint8_t* row, int first, int end, const COLORREF* source) {
@@ -124,6 +129,12 @@ void FillRaster(const PixelView& pixels, const GlyphCrop& crop, COLORREF backCol
         break;
     case Sample::BlackInk:
         each([](std::uint8_t* row, int k, COLORREF color) { row[2 * k + 1] = static_cast<std::uint8_t>(255 - Grey(color)); });
+        break;
+    case Sample::WhiteInk:
+        each([](std::uint8_t* row, int k, COLORREF color) {
+            row[2 * k] = 255;
+            row[2 * k + 1] = static_cast<std::uint8_t>(255 - Grey(color));
+        });
         break;
     case Sample::InkBit:
     case Sample::PaperBit: {

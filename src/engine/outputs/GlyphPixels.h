@@ -54,9 +54,11 @@ struct PixelDepth {
 enum class Sample {
     Bgr,       ///< 3 bytes: blue, green, red
     Rgb,       ///< 3 bytes: red, green, blue
+    InverseRgb, ///< 3 bytes: 255 less red, green, blue
     Grey,      ///< 1 byte: the grey
     Ink,       ///< 1 byte: the ink
     BlackInk,  ///< 2 bytes: 0 (black), then the ink (as alpha)
+    WhiteInk,  ///< 2 bytes: 255 (white), then the ink (as alpha)
     InkBit,    ///< 1 bit: 1 where the pixel is ink
     PaperBit,  ///< 1 bit: 0 where the pixel is ink
     Colour,    ///< 4 bytes: the colour as a surface holds it, a COLORREF

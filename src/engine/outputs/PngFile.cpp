@@ -76,11 +76,14 @@ std::optional<std::vector<std::uint8_t>> EncodePng(const PngImage& image)
 }
 
 std::optional<std::vector<std::uint8_t>> BuildPngFile(const PixelView& pixels, const GlyphCrop& crop, COLORREF backColor,
-                                                      const PixelDepth& depth)
+                                                      const PixelDepth& depth, InkColour ink)
 {
     if (crop.width < 1 || crop.height < 1)
         return std::nullopt;
-    const Sample sample = depth.bits == 1 ? Sample::PaperBit : depth.bits == 8 ? Sample::BlackInk : Sample::Rgb;
+    const bool white = ink == InkColour::White;
+    const Sample sample = depth.bits == 1 ? (white ? Sample::InkBit : Sample::PaperBit)
+                          : depth.bits == 8 ? (white ? Sample::WhiteInk : Sample::BlackInk)
+                                            : (white ? Sample::InverseRgb : Sample::Rgb);
     const PngColour colour = depth.bits == 1 ? PngColour::Grey1 : depth.bits == 8 ? PngColour::GreyAlpha8 : PngColour::Rgb8;
     const RasterLayout layout{sample, false, 1, depth.threshold};
     const std::size_t stride = RasterRowBytes(crop.width, layout);

@@ -34,11 +34,19 @@ struct PngImage {
 /// image (no pixels, or too large) or the memory for the file cannot be had.
 std::optional<std::vector<std::uint8_t>> EncodePng(const PngImage& image);
 
+/// The colour a PNG file gives the ink.
+enum class InkColour {
+    Black, ///< as drawn: black ink, on white where the file is opaque
+    White, ///< the colours turned over: white ink, on black where the file is opaque
+};
+
 /// BuildPngFile: the bytes of the PNG file that holds `crop` at `depth`, each pixel read
 /// from `pixels` (CLR_INVALID, a point beyond the surface, as `backColor`). 24 bits:
 /// opaque RGB; 8 bits: black, with the ink as alpha over transparent; 1 bit: grey,
-/// black where the pixel is ink, else white. Nothing as for EncodePng.
+/// black where the pixel is ink, else white. With `ink` White, 24 bits holds each colour
+/// turned over (255 less each of red, green and blue), 8 bits is white with the ink as
+/// alpha, and 1 bit is white where the pixel is ink, else black. Nothing as for EncodePng.
 std::optional<std::vector<std::uint8_t>> BuildPngFile(const PixelView& pixels, const GlyphCrop& crop, COLORREF backColor,
-                                                      const PixelDepth& depth);
+                                                      const PixelDepth& depth, InkColour ink = InkColour::Black);
 
 } // namespace engine

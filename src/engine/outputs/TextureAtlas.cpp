@@ -3,7 +3,6 @@
 #include "CodePage.h"
 #include "FileWriter.h"
 #include "GlyphName.h"
-#include "PngFile.h"
 
 #include <algorithm>
 #include <new>
@@ -21,6 +20,19 @@ std::string PageName(const AtlasOptions& options, int page)
 OutputResult NoMemory(std::string path)
 {
     return {GlyphOutcome::OutOfMemory, std::move(path), std::make_error_code(std::errc::not_enough_memory)};
+}
+
+/// Whether every pixel of `glyph`'s box is the background.
+bool Inkless(const DrawnGlyph& glyph)
+{
+    for (int y = 0; y < glyph.crop.height; ++y) {
+        for (int x = 0; x < glyph.crop.width; ++x) {
+            const COLORREF color = glyph.pixels.At(glyph.crop.left + x, glyph.crop.top + y);
+            if (color != CLR_INVALID && color != glyph.backColor)
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -65,13 +77,62 @@ std::optional<std::vector<AtlasPlace>> PackAtlas(const std::vector<SIZE>& sizes,
     return places;
 }
 
+std::optional<SIZE> AutoPageSize(const std::vector<SIZE>& sizes, int spacing)
+{
+    // The rectangles with the spacing on their right and bottom, as PackAtlas packs them:
+    // no page smaller than their area or their largest side holds them.
+    long long area = 0;
+    SIZE largest{0, 0};
+    for (const SIZE& s : sizes) {
+        area += static_cast<long long>(s.cx + spacing) * (s.cy + spacing);
+        largest.cx = std::max(largest.cx, s.cx);
+        largest.cy = std::max(largest.cy, s.cy);
+    }
+    // Square, then twice as wide: each page twice the area of the one before it.
+    for (int height = kAutoPageSmallest; height <= kAutoPageLargest; height *= 2) {
+        for (const int width : {height, 2 * height}) {
+            if (width > kAutoPageLargest || largest.cx > width || largest.cy > height
+                || area > static_cast<long long>(width + spacing) * (height + spacing))
+                continue;
+            const std::optional<std::vector<AtlasPlace>> places = PackAtlas(sizes, width, height, spacing);
+            if (!places)
+                return std::nullopt;
+            if (std::all_of(places->begin(), places->end(), [](const AtlasPlace& p) { return p.page == 0; }))
+                return SIZE{width, height};
+        }
+    }
+    if (largest.cx > kAutoPageLargest || largest.cy > kAutoPageLargest)
+        return std::nullopt;
+    return SIZE{kAutoPageLargest, kAutoPageLargest};
+}
+
+void AtlasChannels(const PixelDepth& depth, InkColour ink, BmFontCommon* common)
+{
+    int alpha = kChannelGlyph;
+    int colour = ink == InkColour::White ? kChannelOne : kChannelZero;
+    if (depth.bits != 8) {
+        // Opaque pages: the glyph in the colours (turned over with black ink, which the
+        // channel values cannot say), no transparency.
+        alpha = kChannelOne;
+        colour = kChannelGlyph;
+    }
+    common->alphaChnl = alpha;
+    common->redChnl = colour;
+    common->greenChnl = colour;
+    common->blueChnl = colour;
+}
+
 std::string AtlasDescriptorName(const AtlasOptions& options)
 {
     return options.name + (options.form == BmFontForm::Json ? ".json" : ".fnt");
 }
 
 TextureAtlas::TextureAtlas(std::string folderText, std::string listFileName, AtlasOptions options, bool dryRun)
-    : folder_(OutputFolder(folderText, listFileName)), options_(std::move(options)), dryRun_(dryRun)
+    : folder_(OutputFolder(folderText, listFileName)),
+      options_(std::move(options)),
+      dryRun_(dryRun),
+      pageWidth_(options_.autoPageSize ? kAutoPageLargest : options_.pageWidth),
+      pageHeight_(options_.autoPageSize ? kAutoPageLargest : options_.pageHeight)
 {
 }
 
@@ -81,17 +142,21 @@ std::vector<OutputResult> TextureAtlas::Take(const DrawnGlyph& glyph)
     const std::optional<char32_t> codePoint = CodePointOf(glyph.character);
     if (!codePoint)
         return {{GlyphOutcome::NoName, {}, {}}};
+    const bool blank = glyph.crop.width <= 0 || glyph.crop.height <= 0 || Inkless(glyph);
     const SIZE size = AtlasRectangle(glyph.crop, options_.padding);
-    if (size.cx > options_.pageWidth || size.cy > options_.pageHeight)
+    if (!blank && (size.cx > pageWidth_ || size.cy > pageHeight_))
         return {{GlyphOutcome::TooLarge, descriptor, {}}};
     // A dry run packs the boxes alone.
     std::optional<KeptPixels> pixels = KeptPixels{};
-    if (!dryRun_)
+    if (!dryRun_ && !blank)
         pixels = KeepPixels(glyph.pixels, glyph.crop, glyph.backColor, options_.depth.bits == 24);
     if (!pixels)
         return {NoMemory(descriptor)};
+    if (!lineHeightKnown_) {
+        lineHeightKnown_ = !blank;
+        lineHeight_ = blank ? glyph.metrics.tmHeight : glyph.crop.height;
+    }
     if (glyphs_.empty()) {
-        lineHeight_ = glyph.crop.height;
         base_ = glyph.metrics.tmAscent;
         size_ = glyph.metrics.tmHeight - glyph.metrics.tmInternalLeading;
         bold_ = glyph.metrics.tmWeight >= FW_BOLD;
@@ -99,7 +164,10 @@ std::vector<OutputResult> TextureAtlas::Take(const DrawnGlyph& glyph)
         back_ = glyph.backColor;
     }
     try {
-        glyphs_.push_back(Glyph{*codePoint, glyph.crop, glyph.crop.left - glyph.penX, glyph.advance, std::move(*pixels)});
+        if (blank)
+            glyphs_.push_back(Glyph{*codePoint, GlyphCrop{0, 0, 0, 0}, 0, glyph.advance, {}});
+        else
+            glyphs_.push_back(Glyph{*codePoint, glyph.crop, glyph.crop.left - glyph.penX, glyph.advance, std::move(*pixels)});
     } catch (const std::bad_alloc&) {
         return {NoMemory(descriptor)};
     }
@@ -108,8 +176,8 @@ std::vector<OutputResult> TextureAtlas::Take(const DrawnGlyph& glyph)
 
 std::optional<std::vector<std::uint8_t>> TextureAtlas::PageFile(const std::vector<AtlasPlace>& places, int page) const
 {
-    const int width = options_.pageWidth;
-    const int height = options_.pageHeight;
+    const int width = pageWidth_;
+    const int height = pageHeight_;
     std::vector<COLORREF> pixels;
     try {
         pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), back_);
@@ -117,10 +185,11 @@ std::optional<std::vector<std::uint8_t>> TextureAtlas::PageFile(const std::vecto
         return std::nullopt;
     }
     for (std::size_t i = 0; i < glyphs_.size(); ++i) {
-        if (places[i].page == page)
+        if (!Blank(glyphs_[i]) && places[i].page == page)
             PutPixels(glyphs_[i].pixels, pixels.data(), width, places[i].x + options_.padding, places[i].y + options_.padding);
     }
-    return BuildPngFile(PixelView{pixels.data(), width, height, width}, GlyphCrop{0, 0, width, height}, back_, options_.depth);
+    return BuildPngFile(PixelView{pixels.data(), width, height, width}, GlyphCrop{0, 0, width, height}, back_, options_.depth,
+                        options_.ink);
 }
 
 BmFont TextureAtlas::Descriptor(const std::vector<AtlasPlace>& places, int pageCount) const
@@ -128,17 +197,22 @@ BmFont TextureAtlas::Descriptor(const std::vector<AtlasPlace>& places, int pageC
     const int p = options_.padding;
     BmFont font;
     font.info = BmFontInfo{options_.face, size_, bold_, italic_, false, p, options_.spacing};
-    font.common = BmFontCommon{lineHeight_, base_, options_.pageWidth, options_.pageHeight};
+    font.common = BmFontCommon{lineHeight_, base_, pageWidth_, pageHeight_};
+    AtlasChannels(options_.depth, options_.ink, &font.common);
     for (int page = 0; page < pageCount; ++page)
         font.pages.push_back(PageName(options_, page));
     std::u16string text;
     for (std::size_t i = 0; i < glyphs_.size(); ++i) {
         const Glyph& g = glyphs_[i];
+        text += Utf16Of(g.codePoint);
+        if (Blank(g)) {
+            font.chars.push_back(BmFontChar{g.codePoint, 0, 0, 0, 0, 0, 0, g.advance, 0});
+            continue;
+        }
         const SIZE size = AtlasRectangle(g.box, p);
         // The offsets are those of the rectangle, the padding included.
         font.chars.push_back(BmFontChar{g.codePoint, places[i].x, places[i].y, size.cx, size.cy, g.xOffset - p, -p, g.advance,
                                         places[i].page});
-        text += Utf16Of(g.codePoint);
         if (options_.depth.bits != 1) {
             font.info.smooth = font.info.smooth
                 || std::any_of(g.pixels.samples.begin(), g.pixels.samples.end(), [](std::uint8_t s) { return s != 0 && s != 255; });
@@ -157,15 +231,36 @@ BmFont TextureAtlas::Descriptor(const std::vector<AtlasPlace>& places, int pageC
 std::vector<OutputResult> TextureAtlas::Finish()
 {
     const std::string descriptor = folder_ + AtlasDescriptorName(options_);
+    // The glyphs that take a place on a page, the blank ones left at page 0.
     std::vector<SIZE> sizes;
-    for (const Glyph& g : glyphs_)
-        sizes.push_back(AtlasRectangle(g.box, options_.padding));
-    const std::optional<std::vector<AtlasPlace>> places = PackAtlas(sizes, options_.pageWidth, options_.pageHeight, options_.spacing);
-    if (!places)
+    std::vector<std::size_t> packed;
+    std::vector<AtlasPlace> places;
+    try {
+        places.resize(glyphs_.size());
+        for (std::size_t i = 0; i < glyphs_.size(); ++i) {
+            if (!Blank(glyphs_[i])) {
+                sizes.push_back(AtlasRectangle(glyphs_[i].box, options_.padding));
+                packed.push_back(i);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return {NoMemory(descriptor)};
+    }
+    if (options_.autoPageSize) {
+        const std::optional<SIZE> page = AutoPageSize(sizes, options_.spacing);
+        if (!page)
+            return {NoMemory(descriptor)};
+        pageWidth_ = page->cx;
+        pageHeight_ = page->cy;
+    }
+    const std::optional<std::vector<AtlasPlace>> placed = PackAtlas(sizes, pageWidth_, pageHeight_, options_.spacing);
+    if (!placed)
         return {NoMemory(descriptor)};
     int pageCount = 0;
-    for (const AtlasPlace& place : *places)
-        pageCount = std::max(pageCount, place.page + 1);
+    for (std::size_t k = 0; k < packed.size(); ++k) {
+        places[packed[k]] = (*placed)[k];
+        pageCount = std::max(pageCount, (*placed)[k].page + 1);
+    }
     std::vector<OutputResult> results;
     bool pagesWritten = true;
     for (int page = 0; page < pageCount; ++page) {
@@ -174,7 +269,7 @@ std::vector<OutputResult> TextureAtlas::Finish()
             results.push_back({GlyphOutcome::Written, std::move(path), {}});
             continue;
         }
-        const std::optional<std::vector<std::uint8_t>> bytes = PageFile(*places, page);
+        const std::optional<std::vector<std::uint8_t>> bytes = PageFile(places, page);
         results.push_back(bytes ? WriteResult(path, WriteWholeFile(path, *bytes)) : NoMemory(path));
         pagesWritten = pagesWritten && results.back().outcome == GlyphOutcome::Written;
     }
@@ -184,7 +279,7 @@ std::vector<OutputResult> TextureAtlas::Finish()
     } else if (pagesWritten) {
         std::string text;
         try {
-            text = BmFontText(Descriptor(*places, pageCount), options_.form);
+            text = BmFontText(Descriptor(places, pageCount), options_.form);
         } catch (const std::bad_alloc&) {
             results.push_back(NoMemory(descriptor));
             return results;

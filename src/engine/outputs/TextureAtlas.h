@@ -12,6 +12,7 @@
 #include "Gdi.h"
 #include "GlyphOutput.h"
 #include "GlyphPixels.h"
+#include "PngFile.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,18 +21,28 @@
 
 namespace engine {
 
+/// The sides of a page that the atlas chooses for itself: powers of two from the first
+/// to the second.
+constexpr int kAutoPageSmallest = 64;
+constexpr int kAutoPageLargest = 4096;
+
 /// What the atlas is called and how it lays its glyphs out.
 struct AtlasOptions {
     /// The files' names: NAME_0.png... and the descriptor. A file name, no folder.
     std::string name;
-    /// Every page's size.
+    /// Every page's size; with `autoPageSize`, ignored.
     int pageWidth = 512;
     int pageHeight = 512;
+    /// The page size chosen when the glyphs are all in (AutoPageSize).
+    bool autoPageSize = false;
     int padding = 0;
     int spacing = 1;
     /// The pages' pixels, as the PNG files of glyphs have them (BuildPngFile): 8 bits
     /// grey with alpha, 24 opaque RGB, 1 grey.
     PixelDepth depth{8, 128};
+    /// The ink's colour on the pages: white, which a tint multiplies into any colour, or
+    /// black as the glyph files have it.
+    InkColour ink = InkColour::White;
     BmFontForm form = BmFontForm::Text;
     /// The face as the descriptor names it.
     std::string face;
@@ -57,6 +68,17 @@ SIZE AtlasRectangle(const GlyphCrop& crop, int padding);
 /// or a size is larger than a page after all.
 std::optional<std::vector<AtlasPlace>> PackAtlas(const std::vector<SIZE>& sizes, int pageWidth, int pageHeight, int spacing);
 
+/// AutoPageSize: the page size for rectangles of `sizes` with `spacing` between them: the
+/// smallest page (by area) whose sides are powers of two from kAutoPageSmallest to
+/// kAutoPageLargest, square or twice as wide as high, that holds them all on one page;
+/// when none does, the largest square. Nothing when a rectangle is larger than that, or
+/// the packer's memory cannot be had.
+std::optional<SIZE> AutoPageSize(const std::vector<SIZE>& sizes, int spacing);
+
+/// AtlasChannels: what the channels of the pages of `depth` and `ink` hold, as `common`
+/// says it; the channels of `scaleW`, `scaleH` and the rest are left as they are.
+void AtlasChannels(const PixelDepth& depth, InkColour ink, BmFontCommon* common);
+
 /// The descriptor file's name for `options`: NAME.fnt, or NAME.json for JSON.
 std::string AtlasDescriptorName(const AtlasOptions& options);
 
@@ -70,13 +92,20 @@ public:
     TextureAtlas(std::string folderText, std::string listFileName, AtlasOptions options, bool dryRun);
 
     /// Gathered; NoName for a Character without a code point; TooLarge for a glyph whose
-    /// rectangle (AtlasRectangle) is larger than a page.
+    /// rectangle (AtlasRectangle) is larger than a page (than the largest of
+    /// `autoPageSize`). A blank glyph (a box without columns or rows, or whose every pixel
+    /// is the background) takes no place on a page: its char is 0 wide and 0 high at 0, 0,
+    /// with its advance.
     std::vector<OutputResult> Take(const DrawnGlyph& glyph) override;
     std::vector<OutputResult> Finish() override;
+
+    /// The size of the pages written by Finish: the options', or the one chosen.
+    SIZE PageSize() const { return SIZE{pageWidth_, pageHeight_}; }
 
 private:
     struct Glyph {
         std::uint32_t codePoint;
+        /// Empty for a blank glyph.
         GlyphCrop box;
         int xOffset;
         int advance;
@@ -87,13 +116,19 @@ private:
     std::optional<std::vector<std::uint8_t>> PageFile(const std::vector<AtlasPlace>& places, int page) const;
     /// The descriptor of the glyphs at `places` on `pageCount` pages.
     BmFont Descriptor(const std::vector<AtlasPlace>& places, int pageCount) const;
+    /// Whether the glyph is blank: it takes no place on a page.
+    static bool Blank(const Glyph& glyph) { return glyph.box.width == 0; }
 
     std::string folder_;
     AtlasOptions options_;
     bool dryRun_;
     std::vector<Glyph> glyphs_;
-    /// Of the first glyph: the cell's height, the ascent, the em height and the style.
+    int pageWidth_;
+    int pageHeight_;
+    /// Of the first glyph that is not blank: the cell's height (until then, the font's).
     int lineHeight_ = 0;
+    bool lineHeightKnown_ = false;
+    /// Of the first glyph: the ascent, the em height and the style.
     int base_ = 0;
     int size_ = 0;
     bool bold_ = false;
