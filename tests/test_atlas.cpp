@@ -334,13 +334,13 @@ TEST(Atlas, ABlankGlyphIsACharOfNoSizeWithItsAdvanceWhateverItsBox)
         options.pageWidth = options.pageHeight = 32;
         options.padding = 1;
         engine::TextureAtlas atlas(dir.Path().string(), "", options, false);
-        const auto take = [&](const char* c, engine::GlyphCrop crop, int advance) {
-            const auto results = atlas.Take(engine::DrawnGlyph{c, metrics, crop, view, RGB(255, 255, 255), 0, advance});
+        const auto take = [&](const char* c, engine::GlyphCrop crop, int advance, bool blank) {
+            const auto results = atlas.Take(engine::DrawnGlyph{c, metrics, crop, view, RGB(255, 255, 255), 0, advance, blank});
             ASSERT_EQ(results.size(), 1u);
             EXPECT_EQ(results[0].outcome, engine::GlyphOutcome::Gathered) << box.width;
         };
-        take(" ", box, 6);                  // blank, taken first
-        take("I", {8, 0, 2, 20}, 4);
+        take(" ", box, 6, true); // blank, taken first
+        take("I", {8, 0, 2, 20}, 4, false);
         for (const auto& r : atlas.Finish())
             ASSERT_EQ(r.outcome, engine::GlyphOutcome::Written) << r.path;
         const Descriptor d = ReadDescriptor(dir / "font.fnt", "txt");

@@ -22,19 +22,6 @@ OutputResult NoMemory(std::string path)
     return {GlyphOutcome::OutOfMemory, std::move(path), std::make_error_code(std::errc::not_enough_memory)};
 }
 
-/// Whether every pixel of `glyph`'s box is the background.
-bool Inkless(const DrawnGlyph& glyph)
-{
-    for (int y = 0; y < glyph.crop.height; ++y) {
-        for (int x = 0; x < glyph.crop.width; ++x) {
-            const COLORREF color = glyph.pixels.At(glyph.crop.left + x, glyph.crop.top + y);
-            if (color != CLR_INVALID && color != glyph.backColor)
-                return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 SIZE AtlasRectangle(const GlyphCrop& crop, int padding)
@@ -142,7 +129,7 @@ std::vector<OutputResult> TextureAtlas::Take(const DrawnGlyph& glyph)
     const std::optional<char32_t> codePoint = CodePointOf(glyph.character);
     if (!codePoint)
         return {{GlyphOutcome::NoName, {}, {}}};
-    const bool blank = glyph.crop.width <= 0 || glyph.crop.height <= 0 || Inkless(glyph);
+    const bool blank = glyph.blank || glyph.crop.width <= 0 || glyph.crop.height <= 0;
     const SIZE size = AtlasRectangle(glyph.crop, options_.padding);
     if (!blank && (size.cx > pageWidth_ || size.cy > pageHeight_))
         return {{GlyphOutcome::TooLarge, descriptor, {}}};
