@@ -285,40 +285,49 @@ TEST(Export, SpacesNamedOnTheCommandLineAreDrawnAsEachBoxAsks)
 {
     // A list never collects a space; --chars does.
     TempDir dir;
-    WriteBytes(dir / "list.txt", "\xE3\x80\x80\n\xC2\xA0\n \n");
+    WriteBytes(dir / "list.txt", "\xE3\x80\x80\n\xC2\xA0\n \nA\n");
     struct Case {
         const char* crop;
         std::vector<std::string> files;
         const char* outcome;
     };
     const Case cases[] = {
-        {"ink", {"glyphs.h"}, "no ink"},
-        {"advance", {"U+00A0.bmp", "U+3000.bmp", "glyphs.h", "space.bmp"}, "written"},
-        {"cell --cell-width 20", {"U+00A0.bmp", "U+3000.bmp", "glyphs.h", "space.bmp"}, "written"},
+        {"ink", {"AA.bmp", "font.fnt", "font_0.png", "glyphs.h"}, "no ink"},
+        {"advance", {"AA.bmp", "U+00A0.bmp", "U+3000.bmp", "font.fnt", "font_0.png", "glyphs.h", "space.bmp"}, "written"},
+        {"cell --cell-width 20", {"AA.bmp", "U+00A0.bmp", "U+3000.bmp", "font.fnt", "font_0.png", "glyphs.h", "space.bmp"}, "written"},
     };
     for (const Case& c : cases) {
-        TempDir out;
-        const Result r = Export("-q -f IPAGothic --pixels 16 --format bmp --format c --crop " + std::string(c.crop) + " --manifest - -o "
-                                + Q(out.Path().string()) + " " + Q(dir / "list.txt") + " --chars 'U+0020,U+3000,U+00A0'");
-        EXPECT_EQ(r.status, 0) << r.err;
-        const auto rows = ManifestRows(r.out);
-        ASSERT_EQ(rows.size(), 3u) << c.crop;
-        for (const auto& row : rows)
-            EXPECT_EQ(row[11], c.outcome) << c.crop << " " << row[2];
-        const auto files = FilesIn(out.Path());
-        std::vector<std::string> names;
-        for (const auto& [name, bytes] : files)
-            names.push_back(name);
-        EXPECT_EQ(names, c.files) << c.crop;
-        if (c.files.size() == 1)
-            continue;
-        // A file of the advance (or cell) in white; in the C file an entry of no columns.
-        const Image space = ReadBmp(files.at("space.bmp"));
-        EXPECT_EQ(space.width, std::string(c.crop) == "advance" ? std::stoi(rows[0][9]) : 20);
-        EXPECT_TRUE(std::all_of(space.samples.begin(), space.samples.end(), [](std::uint8_t v) { return v == 255; }));
-        EXPECT_NE(files.at("glyphs.h").find("    {0x0020, 0, 17, 0, " + rows[0][9] + ", NULL}, /* U+0020 */\n"), std::string::npos)
-            << files.at("glyphs.h");
-        EXPECT_EQ(files.at("glyphs.h").find("glyphs_u0020[]"), std::string::npos);
+        for (const char* workers : {"1", "2"}) {
+            TempDir out;
+            const Result r = Export("-q -j " + std::string(workers) + " -f IPAGothic --pixels 16 --format bmp --format c --atlas font --crop "
+                                    + c.crop + " --manifest - -o " + Q(out.Path().string()) + " " + Q(dir / "list.txt")
+                                    + " --chars 'U+0020,U+3000,U+00A0'");
+            EXPECT_EQ(r.status, 0) << r.err;
+            const auto rows = ManifestRows(r.out);
+            ASSERT_EQ(rows.size(), 4u) << c.crop;
+            for (std::size_t i = 1; i < rows.size(); ++i)
+                EXPECT_EQ(rows[i][11], c.outcome) << c.crop << " " << rows[i][2];
+            const auto files = FilesIn(out.Path());
+            std::vector<std::string> names;
+            for (const auto& [name, bytes] : files)
+                names.push_back(name);
+            EXPECT_EQ(names, c.files) << c.crop;
+            // Whatever the box: in the C file an entry of no columns with its advance, and
+            // in the atlas a char of no size with its advance.
+            const std::string advance = rows[1][9];
+            EXPECT_NE(files.at("glyphs.h").find("    {0x0020, 0, 17, 0, " + advance + ", NULL}, /* U+0020 */\n"), std::string::npos)
+                << files.at("glyphs.h");
+            EXPECT_EQ(files.at("glyphs.h").find("glyphs_u0020[]"), std::string::npos);
+            EXPECT_NE(files.at("font.fnt").find("char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=" + advance + " "),
+                      std::string::npos)
+                << files.at("font.fnt");
+            if (files.count("space.bmp") == 0)
+                continue;
+            // A file of the advance (or cell) in white.
+            const Image space = ReadBmp(files.at("space.bmp"));
+            EXPECT_EQ(space.width, std::string(c.crop) == "advance" ? std::stoi(advance) : 20);
+            EXPECT_TRUE(std::all_of(space.samples.begin(), space.samples.end(), [](std::uint8_t v) { return v == 255; }));
+        }
     }
 }
 

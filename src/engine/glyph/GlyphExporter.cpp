@@ -126,6 +126,13 @@ GlyphReport ExportGlyph(TCanvas& surface, bool vertical, std::string_view charac
     }
     report.crop = Box(*captured, placement, settings, report.advance);
     if (!report.crop) {
+        // No file, but an output that describes every character's advance takes it.
+        const bool lacking = report.missing && report.drawnBy == 0 && settings.skipMissing;
+        if (output.TakesBlank() && !lacking) {
+            HandOver(report, output,
+                     DrawnGlyph{character, captured->metrics, GlyphCrop{placement.drawX, placement.drawY, 0, captured->cellHeight},
+                                captured->pixels, back, placement.drawX, report.advance, true});
+        }
         report.outcome = GlyphOutcome::NoInk;
         return report;
     }
@@ -143,6 +150,11 @@ void HandOver(GlyphReport& report, GlyphOutput& output, const DrawnGlyph& glyph)
 {
     report.outcome = GlyphOutcome::Written;
     report.results = output.Take(glyph);
+    // A blank glyph without columns has no file, whichever outputs describe it.
+    if (glyph.crop.width == 0) {
+        report.outcome = GlyphOutcome::NoInk;
+        return;
+    }
     if (!report.results.empty()) {
         report.outcome = report.results.front().outcome;
         report.path = report.results.front().path;

@@ -87,13 +87,14 @@ struct GlyphReport {
 /// the font that the caller selected into it (a GlyphDrawer), reads the font's metrics,
 /// scans for the crop (a vertical face's rows and columns the other way round), boxes the
 /// glyph as the settings ask and hands it to `output`. A glyph whose box has no columns
-/// (no ink; for Advance and Cell, no ink and no advance either) goes to no output.
+/// (no ink; for Advance and Cell, no ink and no advance either) is NoInk: it makes no
+/// file, and goes, with a box of no columns, only to an output that takes blank glyphs.
 GlyphReport ExportGlyph(TCanvas& surface, bool vertical, std::string_view character, const GlyphPlacement& placement,
                         GlyphOutput& output, const ExportSettings& settings = {});
 
 /// HandOver: hands `glyph` to `output` and makes what became of it the report's, as
-/// ExportGlyph does with a glyph that has a box: a glyph drawn elsewhere (GlyphSnapshot.h)
-/// reaches the outputs this way.
+/// ExportGlyph does: a glyph drawn elsewhere (GlyphSnapshot.h) reaches the outputs this
+/// way. A blank glyph whose box has no columns stays NoInk.
 void HandOver(GlyphReport& report, GlyphOutput& output, const DrawnGlyph& glyph);
 
 /// MeasureGlyph: how far the pen moves over `character` in the font selected into `dc`;

@@ -73,6 +73,7 @@ public:
     CSourceFile(std::string folderText, std::string listFileName, CSourceOptions options, bool dryRun);
 
     std::vector<OutputResult> Take(const DrawnGlyph& glyph) override;
+    bool TakesBlank() const override { return true; }
     std::vector<OutputResult> Finish() override;
 
 private:

@@ -4,6 +4,7 @@
 
 #include "CodePage.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace engine {
@@ -48,10 +49,17 @@ std::vector<OutputResult> OutputList::Take(const DrawnGlyph& glyph)
 {
     std::vector<OutputResult> results;
     for (const std::unique_ptr<GlyphOutput>& output : outputs_) {
+        if (glyph.crop.width == 0 && !output->TakesBlank())
+            continue;
         std::vector<OutputResult> taken = output->Take(glyph);
         results.insert(results.end(), std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
     }
     return results;
+}
+
+bool OutputList::TakesBlank() const
+{
+    return std::any_of(outputs_.begin(), outputs_.end(), [](const std::unique_ptr<GlyphOutput>& output) { return output->TakesBlank(); });
 }
 
 std::vector<OutputResult> OutputList::Finish()

@@ -79,6 +79,10 @@ public:
     virtual ~GlyphOutput() = default;
     /// Takes `glyph`; what became of it, one result for each file it goes into.
     virtual std::vector<OutputResult> Take(const DrawnGlyph& glyph) = 0;
+    /// Whether it takes a blank glyph whose box has no columns (a space boxed by its ink):
+    /// an output that describes every character with its advance (the atlas, the C file)
+    /// does; one that makes a picture of the box does not, and is not handed one.
+    virtual bool TakesBlank() const { return false; }
     /// Ends the export, which took every glyph it will: the results of the files
     /// written only now.
     virtual std::vector<OutputResult> Finish() { return {}; }
@@ -93,6 +97,8 @@ public:
 
     std::vector<OutputResult> Take(const DrawnGlyph& glyph) override;
     std::vector<OutputResult> Finish() override;
+    /// Whether any of the outputs takes a blank glyph; only those are handed one.
+    bool TakesBlank() const override;
 
 private:
     std::vector<std::unique_ptr<GlyphOutput>> outputs_;

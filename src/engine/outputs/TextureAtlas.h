@@ -97,6 +97,7 @@ public:
     /// is the background) takes no place on a page: its char is 0 wide and 0 high at 0, 0,
     /// with its advance.
     std::vector<OutputResult> Take(const DrawnGlyph& glyph) override;
+    bool TakesBlank() const override { return true; }
     std::vector<OutputResult> Finish() override;
 
     /// The size of the pages written by Finish: the options', or the one chosen.
