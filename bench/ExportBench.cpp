@@ -17,11 +17,14 @@
 // surface as large as the glyphs need, where the workers' memory counts: with -j 1 and
 // -j 32, on two characters and on 64. Last, the atlas: the same list at 32 pixels packed
 // into a texture atlas (--atlas) with -j 1 and -j 2, against the same floor, which draws
-// the same glyphs.
+// the same glyphs. And the Hangul syllables, beyond the code page, in Droid Sans Fallback at
+// 32 pixels against the floor drawing the same code points.
 //
 // Usage: inkcast_export_bench [rounds] [face]   (default 5 rounds, IPAGothic)
 //        inkcast_export_bench memory [rounds] [face]   the peak memory alone
 //        inkcast_export_bench atlas [rounds] [face]    the atlas alone
+//        inkcast_export_bench hangul [rounds] [face]   the Hangul syllables alone (default
+//                                                      face Droid Sans Fallback)
 // The files go to a fresh folder under $TMPDIR (else /tmp), removed at the end.
 
 #include "NamedChars.h"
@@ -131,18 +134,57 @@ void AtlasAgainstFloor(int rounds, const std::string& face, const std::string& f
 
 } // namespace
 
+/// The Hangul syllables (--charset hangul) at 32 pixels in `face`, drawn beyond the code
+/// page, with -j 1 and -j 2, against the floor drawing the same code points from a UTF-8
+/// list.
+void HangulAgainstFloor(int rounds, const std::string& face, const fs::path& work, const fs::path& out)
+{
+    const auto fontFile = ResolveFaceFile(face, FW_NORMAL, false, DEFAULT_CHARSET, 32);
+    const fs::path list = work / "hangul.txt";
+    std::string text = "\xEF\xBB\xBF";
+    for (char32_t cp = 0xAC00; cp <= 0xD7A3; ++cp)
+        text += Utf8Of(cp) + "\n";
+    std::FILE* file = std::fopen(list.c_str(), "wb");
+    const bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (file == nullptr || std::fclose(file) != 0 || !written || !fontFile) {
+        std::fprintf(stderr, "inkcast_export_bench: cannot write the Hangul list or find the face %s\n", face.c_str());
+        return;
+    }
+    std::printf("\n--charset hangul (11,172 syllables beyond the code page) in %s at 32 pixels, time as a multiple of the\n"
+                "floor's drawing the same code points: median [min-max] over %d rounds\n",
+                face.c_str(), rounds);
+    const std::vector<std::string> floor{INKCAST_RENDER_FLOOR, "--gdi", fontFile->path, "32", list.string(), out.string()};
+    std::vector<double> floors, ratios[2];
+    for (int round = 0; round < rounds; ++round) {
+        const double f = IntoFreshFolder(floor, out);
+        floors.push_back(f);
+        for (int j = 0; j < 2; ++j) {
+            const std::vector<std::string> exporter{INKCAST_EXPORT, "-q", "-j", std::to_string(j + 1), "-f", face, "--pixels", "32",
+                                                    "--charset", "hangul", "-o", out.string()};
+            ratios[j].push_back(IntoFreshFolder(exporter, out) / f);
+        }
+    }
+    std::printf("  floor %.3f s; -j 1 %s; -j 2 %s\n", Median(floors), MedianAndRange(ratios[0]).c_str(), MedianAndRange(ratios[1]).c_str());
+}
+
 int main(int argc, char** argv)
 {
     SetAnsiCodePage(932);
     const bool memoryAlone = argc > 1 && std::string(argv[1]) == "memory";
     const bool atlasAlone = argc > 1 && std::string(argv[1]) == "atlas";
-    const int first = memoryAlone || atlasAlone ? 2 : 1;
+    const bool hangulAlone = argc > 1 && std::string(argv[1]) == "hangul";
+    const int first = memoryAlone || atlasAlone || hangulAlone ? 2 : 1;
     const int rounds = argc > first ? std::max(1, std::atoi(argv[first])) : 5;
     const std::string face = argc > first + 1 ? argv[first + 1] : "IPAGothic";
     const fs::path work = fs::path(UserTempFolder()) / ("inkcast-export-bench-" + std::to_string(::getpid()));
     fs::create_directories(work);
     if (memoryAlone) {
         PeakMemory(rounds, face, work / "out");
+        fs::remove_all(work);
+        return 0;
+    }
+    if (hangulAlone) {
+        HangulAgainstFloor(rounds, argc > first + 1 ? argv[first + 1] : "Droid Sans Fallback", work, work / "out");
         fs::remove_all(work);
         return 0;
     }
@@ -232,6 +274,7 @@ int main(int argc, char** argv)
     }
     PeakMemory(rounds, face, out);
     AtlasAgainstFloor(rounds, face, fontFile->path, list, out);
+    HangulAgainstFloor(rounds, "Droid Sans Fallback", work, out);
     fs::remove_all(work);
     return 0;
 }

@@ -4,7 +4,7 @@
 // glyphs per second.
 //
 // Usage: inkcast_render_floor [--gdi] FONT-FILE PIXELS LIST OUTPUT-FOLDER
-// LIST is CP932 text, one character a line. Without --gdi FreeType loads and renders each
+// LIST is CP932 text (UTF-8 after a byte-order mark), one character a line. Without --gdi FreeType loads and renders each
 // glyph as it does by default; with --gdi it loads and renders it with the settings that
 // Inkcast's GDI stand-in chooses for the face at that size (the interpreter, the load
 // flags, the render mode), so that the floor does the same FreeType work.
@@ -22,13 +22,17 @@
 
 namespace {
 
-/// The characters of a CP932 list, one a line, as UTF-32 code points.
+/// The characters of a list, one a line, as UTF-32 code points: CP932 text, or UTF-8 when
+/// it begins with UTF-8's byte-order mark.
 std::vector<char32_t> ReadList(const char* path)
 {
     std::ifstream in(path, std::ios::binary);
     std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const bool utf8 = raw.rfind("\xEF\xBB\xBF", 0) == 0;
+    if (utf8)
+        raw.erase(0, 3);
     std::u32string wide(raw.size(), U'\0');
-    iconv_t cd = iconv_open("UTF-32LE", "CP932");
+    iconv_t cd = iconv_open("UTF-32LE", utf8 ? "UTF-8" : "CP932");
     char* src = raw.data();
     size_t srcLeft = raw.size();
     char* dst = reinterpret_cast<char*>(wide.data());
