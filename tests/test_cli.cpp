@@ -236,6 +236,8 @@ TEST(Export, CharactersBeyondTheCodePageAreDrawnAndNamedAfterThemselves)
         // One-way characters are their own, beside their code page twins.
         {"IPAGothic", "〜,～,¥,U+005C", "〜\n～ x\n¥\n\\\n", {"〜.bmp", "～.bmp", "¥.bmp", "yen.bmp"}},
         {"'Droid Sans Fallback'", "U+AC00,丟", "가\n丟\n", {"가.bmp", "丟.bmp"}},
+        // An outline emoji, beyond U+FFFF.
+        {"Symbola", "U+1F600", "\U0001F600\n", {"\U0001F600.bmp"}},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -259,6 +261,14 @@ TEST(Export, CharactersBeyondTheCodePageAreDrawnAndNamedAfterThemselves)
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(names, expected) << c.chars;
     }
+    // A face that stands in draws them too.
+    TempDir standInDir;
+    const Result standIn = Export("-q --manifest - -o " + Q(standInDir.Path().string())
+                                  + " -f 'DejaVu Sans' --fallback 'Droid Sans Fallback' --chars 丟");
+    const auto rows = ManifestRows(standIn.out);
+    ASSERT_EQ(rows.size(), 1u) << standIn.err;
+    EXPECT_EQ(rows[0][12], "Droid Sans Fallback");
+    EXPECT_EQ(rows[0][10], "yes");
     // A one-way character and its twin are drawn each as itself.
     TempDir twins;
     ASSERT_EQ(Export("-q -f IPAGothic -o " + Q(twins.Path().string()) + " --chars '¥,U+005C'").status, 0);
