@@ -761,17 +761,13 @@ TEST(Export, AFontFileIsAFaceOfItsOwnForTheRun)
 TEST(Export, TheFontSetIsEveryCodePointTheFaceMaps)
 {
     // The tests' own font maps A, é, 가 and, in its subtable beyond the BMP alone, 𠀋; B
-    // goes to the missing glyph. Each is met once, whether drawn or left out with a word.
+    // goes to the missing glyph. Each is drawn once, in code point order.
     TempDir dir;
-    const Result r = Export("-n -o " + Q(dir / "out") + " -f " + Q(INKCAST_TEST_DATA "/fonts/InkcastCmap.ttf") + " --charset font");
+    const Result r = Export("-n -q -o " + Q(dir / "out") + " -f " + Q(INKCAST_TEST_DATA "/fonts/InkcastCmap.ttf") + " --charset font");
     EXPECT_EQ(r.status, 0) << r.err;
-    std::set<std::string> met;
-    const std::regex codePoint(R"(\bU\+[0-9A-F]{4,6}\b)");
-    for (const std::string* text : {&r.out, &r.err}) {
-        for (auto m = std::sregex_iterator(text->begin(), text->end(), codePoint); m != std::sregex_iterator(); ++m)
-            EXPECT_TRUE(met.insert(m->str()).second) << m->str() << " met twice";
-    }
-    EXPECT_EQ(met, (std::set<std::string>{"U+0041", "U+00E9", "U+AC00", "U+2000B"})) << r.out << r.err;
+    const std::string out = dir / "out/";
+    EXPECT_EQ(r.out, out + "AA.bmp\tA\tU+0041\n" + out + "é.bmp\té\tU+00E9\n" + out + "가.bmp\t가\tU+AC00\n" + out
+                         + "𠀋.bmp\t𠀋\tU+2000B\n");
 }
 
 TEST(Export, AFaceIndexIsOneOfTheFacesOfItsCollectionAndNumbersAreDecimal)
