@@ -25,7 +25,7 @@ struct Collected {
     int steps = 0;
 };
 
-Collected Collect(const std::string& bytes, bool everyCharacter, UINT codePage = 932)
+Collected Collect(const std::string& bytes, bool everyCharacter, UINT codePage = 932, bool wide = false)
 {
     SetAnsiCodePage(codePage);
     TempDir dir;
@@ -38,7 +38,7 @@ Collected Collect(const std::string& bytes, bool everyCharacter, UINT codePage =
     Collected out;
     do
         ++out.steps;
-    while (engine::CollectStep(list, everyCharacter, line, ch, charList) != engine::Collected::End);
+    while (engine::CollectStep(list, everyCharacter, line, ch, charList, wide) != engine::Collected::End);
     crt::fclose(list);
     for (int i = 0; i < charList.Count(); ++i)
         out.characters.push_back(charList.Strings(i));
@@ -314,19 +314,7 @@ TEST(WideCharacters, AListReadWithThemGivesEachOnceInEitherMode)
         {true, {"\x82\xA0", engine::WideCharacter("\xE3\x80\x9C"), "x", engine::WideCharacter("\xE2\x82\xAC")}},
     };
     for (const Case& c : cases) {
-        TempDir dir;
-        WriteBytes(dir / "list.txt", decoded);
-        crt::Stream* list = crt::fopen((dir / "list.txt").c_str(), "rt");
-        TStringList collected;
-        collected.SetCaseSensitive(true);
-        char line[engine::kLineBufferSize] = {};
-        char ch[engine::kCharacterBufferSize] = {};
-        while (engine::CollectStep(list, c.everyCharacter, line, ch, collected, true) != engine::Collected::End) {
-        }
-        crt::fclose(list);
-        std::vector<std::string> characters;
-        for (int i = 0; i < collected.Count(); ++i)
-            characters.push_back(collected.Strings(i));
+        const std::vector<std::string> characters = Collect(decoded, c.everyCharacter, 932, true).characters;
         EXPECT_EQ(characters, c.characters) << c.everyCharacter;
     }
 }
