@@ -16,6 +16,7 @@
 #include <memory>
 #include <ostream>
 #include <vector>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,14 +166,34 @@ WorkerPlan PlanWorkers(const Config& config, const engine::GlyphDrawer& drawer)
     plan.budget = plan.jobs > 1 ? WorkerMemoryBudget() : 0;
     plan.workers = static_cast<int>(std::clamp<std::uint64_t>(plan.budget / plan.workerBytes, 1, static_cast<std::uint64_t>(plan.jobs)));
     plan.inHand = static_cast<std::uint64_t>(plan.workers) * perWorker;
+    // A glyph in hand holds a descriptor for each of its files until they are put in
+    // place: the process's limit is raised to hold them where it can be, and the glyphs
+    // in hand are fewer where it cannot.
+    const auto filesEach = static_cast<std::uint64_t>(config.dryRun ? 0 : std::count_if(config.formats.begin(), config.formats.end(), [](Format f) {
+        return f == Format::Bmp || f == Format::Png;
+    }));
+    rlimit files{};
+    constexpr std::uint64_t kSpare = 64; // the descriptors the run holds besides
+    if (plan.jobs > 1 && filesEach > 0 && ::getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        const std::uint64_t wanted = plan.inHand * filesEach + kSpare;
+        if (files.rlim_cur < wanted && files.rlim_cur < files.rlim_max) {
+            rlimit raised = files;
+            raised.rlim_cur = std::min<rlim_t>(wanted, files.rlim_max);
+            if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+                files = raised;
+        }
+        if (files.rlim_cur < wanted)
+            plan.inHand = std::max<std::uint64_t>(static_cast<std::uint64_t>(plan.workers), (std::max<std::uint64_t>(files.rlim_cur, 2 * kSpare) - kSpare) / filesEach);
+    }
     return plan;
 }
 
 /// Draws every Character of `feed` through `drawer`, or with workers, each with a drawer
-/// of its own; the glyphs reach `outputs` and `report` in list order. Nothing, or what
-/// kept the workers from being made.
+/// of its own, which make the glyphs' files; the files are put in place, the glyphs
+/// reach the outputs that gather and `report` in list order. Nothing, or what kept the
+/// workers from being made.
 std::optional<std::string> DrawAll(const Config& config, CharacterFeed& feed, engine::GlyphDrawer& drawer, const RunFonts& fonts,
-                                   engine::GlyphOutput& outputs, RunReport& report, ProgressMeter& meter)
+                                   engine::OutputList& outputs, RunReport& report, ProgressMeter& meter)
 {
     const auto warn = [&meter](const std::string& text) { meter.Message(text); };
     const auto tick = [&] { meter.Update(report.Recorded()); };
@@ -198,7 +219,10 @@ std::optional<std::string> DrawAll(const Config& config, CharacterFeed& feed, en
         if (growing && pool->Workers() < static_cast<std::size_t>(plan.workers) && pool->Workers() < submitted) {
             auto own = std::make_shared<engine::GlyphDrawer>(drawer.Width(), drawer.Height(), fonts.face, fonts.fallbacks, drawer.Settings());
             if (own->Valid())
-                pool->AddWorker([own](Drawing& drawing) { drawing.report = own->Export(drawing.character, drawing.snapshot); });
+                pool->AddWorker([own, &outputs](Drawing& drawing) {
+                    DrawingOutput output(outputs, drawing);
+                    drawing.report = own->Export(drawing.character, output);
+                });
             else if (pool->Workers() == 0)
                 return "cannot make the drawing surface or the font \"" + fonts.face.Name() + "\" for a worker; try -j 1.";
             else
@@ -219,8 +243,7 @@ std::optional<std::string> DrawAll(const Config& config, CharacterFeed& feed, en
         if (!drawing)
             return;
         ++taken;
-        if (drawing->snapshot.Taken())
-            engine::HandOver(drawing->report, outputs, drawing->snapshot.Glyph());
+        HandOverDrawn(*drawing, outputs);
         record(drawing->character, drawing->report);
     };
     const auto drawAlone = [&] {

@@ -126,8 +126,13 @@ GlyphReport ExportGlyph(TCanvas& surface, bool vertical, std::string_view charac
 
 void HandOver(GlyphReport& report, GlyphOutput& output, const DrawnGlyph& glyph)
 {
+    TakeResults(report, output.Take(glyph));
+}
+
+void TakeResults(GlyphReport& report, std::vector<OutputResult> results)
+{
     report.outcome = GlyphOutcome::Written;
-    report.results = output.Take(glyph);
+    report.results = std::move(results);
     if (!report.results.empty()) {
         report.outcome = report.results.front().outcome;
         report.path = report.results.front().path;
