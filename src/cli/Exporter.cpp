@@ -153,10 +153,10 @@ struct WorkerPlan {
     std::uint64_t budget = 0;
 };
 
-WorkerPlan PlanWorkers(const Config& config, const engine::GlyphDrawer& drawer)
+WorkerPlan PlanWorkers(const Config& config, const engine::GlyphDrawer& drawer, int jobs)
 {
     WorkerPlan plan;
-    plan.jobs = config.jobs > 0 ? config.jobs : AvailableCores();
+    plan.jobs = jobs;
     // Up to 32 Characters in hand a worker, fewer where the surface is large, so that the
     // glyphs waiting to go out hold at most about 16 MiB a worker (a glyph is at most the
     // surface); while drawn glyphs wait, the list is read a little at a time between them.
@@ -197,7 +197,10 @@ std::optional<std::string> DrawAll(const Config& config, CharacterFeed& feed, en
 {
     const auto warn = [&meter](const std::string& text) { meter.Message(text); };
     const auto tick = [&] { meter.Update(report.Recorded()); };
-    const WorkerPlan plan = PlanWorkers(config, drawer);
+    const int jobs = config.jobs > 0 ? config.jobs : AvailableCores();
+    // What the workers may take is learnt once there are Characters for them, so that a
+    // run of one Character reads no memory figures.
+    std::optional<WorkerPlan> plan;
     bool stopped = false;
     const auto record = [&](const std::string& c, const engine::GlyphReport& drawn) {
         stopped = stopped || !report.Record(c, drawn);
@@ -212,11 +215,13 @@ std::optional<std::string> DrawAll(const Config& config, CharacterFeed& feed, en
     bool growing = true;
     bool toldCut = false;
     const auto submit = [&](std::string c) -> std::optional<std::string> {
-        if (!pool)
+        if (!pool) {
             pool = std::make_unique<DrawingPool>();
+            plan = PlanWorkers(config, drawer, jobs);
+        }
         pool->Submit(std::move(c));
         ++submitted;
-        if (growing && pool->Workers() < static_cast<std::size_t>(plan.workers) && pool->Workers() < submitted) {
+        if (growing && pool->Workers() < static_cast<std::size_t>(plan->workers) && pool->Workers() < submitted) {
             auto own = std::make_shared<engine::GlyphDrawer>(drawer.Width(), drawer.Height(), fonts.face, fonts.fallbacks, drawer.Settings());
             if (own->Valid())
                 pool->AddWorker([own, &outputs](Drawing& drawing) {
@@ -228,13 +233,13 @@ std::optional<std::string> DrawAll(const Config& config, CharacterFeed& feed, en
             else
                 growing = false; // the workers there are draw the rest
         }
-        if (!toldCut && plan.workers < plan.jobs && submitted > static_cast<std::uint64_t>(plan.workers)) {
+        if (!toldCut && plan->workers < plan->jobs && submitted > static_cast<std::uint64_t>(plan->workers)) {
             toldCut = true;
             const auto mebibytes = [](std::uint64_t bytes) { return std::to_string((bytes + (1u << 19)) >> 20) + " MiB"; };
-            meter.Message("inkcast-export: " + std::to_string(plan.workers) + (plan.workers == 1 ? " worker" : " workers")
-                          + " in place of -j " + std::to_string(plan.jobs) + ": each takes about " + mebibytes(plan.workerBytes)
+            meter.Message("inkcast-export: " + std::to_string(plan->workers) + (plan->workers == 1 ? " worker" : " workers")
+                          + " in place of -j " + std::to_string(plan->jobs) + ": each takes about " + mebibytes(plan->workerBytes)
                           + " with its drawing surface and the glyphs in hand, and the workers keep within "
-                          + mebibytes(plan.budget) + " (a quarter of the memory available, at most 1 GiB)\n");
+                          + mebibytes(plan->budget) + " (a quarter of the memory available, at most 1 GiB)\n");
         }
         return std::nullopt;
     };
@@ -265,13 +270,13 @@ std::optional<std::string> DrawAll(const Config& config, CharacterFeed& feed, en
     } unhook{feed};
     bool more = true;
     while (!stopped && StopSignal() == 0 && (more || alone || taken < submitted)) {
-        const bool room = more && submitted - taken < plan.inHand;
+        const bool room = more && (!plan || submitted - taken < plan->inHand);
         if (room) {
             std::optional<std::string> c = feed.Next(warn, tick, taken < submitted ? 4096 : UINT64_MAX);
             more = !feed.Ended();
             if (stopped || StopSignal() != 0)
                 break;
-            if (c && plan.jobs == 1) {
+            if (c && jobs == 1) {
                 record(*c, drawer.Export(*c, outputs));
             } else if (c && !pool && !alone) {
                 alone = std::move(c);
