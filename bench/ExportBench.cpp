@@ -7,7 +7,9 @@
 //                fopen, fwrite and fclose writes a 24-bit BMP of it. The ratios are to it.
 //   -j 1         inkcast-export drawing on its main thread alone
 //   -j N         inkcast-export with its default, one worker a core
-//   plain        inkcast_render_floor without --gdi: FreeType's default load and render
+//   plain        inkcast_render_floor without --gdi: FreeType's default load and render; the
+//                runs are also given as multiples of it, each against the plain run of its
+//                round
 //   Pillow       bench/pillow_export.py, where Python has Pillow (else "skipped")
 //
 // at 12, 32, 96 and 200 pixels. Then, at 32 pixels, an export run again over its own
@@ -17,8 +19,10 @@
 // surface as large as the glyphs need, where the workers' memory counts: with -j 1 and
 // -j 32, on two characters and on 64.
 //
-// Usage: inkcast_export_bench [rounds] [face]   (default 5 rounds, IPAGothic)
-//        inkcast_export_bench memory [rounds] [face]   the peak memory alone
+// Usage: inkcast_export_bench [rounds] [face] [program]   (default 5 rounds, IPAGothic, and
+//                                                        the inkcast-export of this build)
+//        inkcast_export_bench memory [rounds] [face] [program]   the peak memory alone
+// PROGRAM is the inkcast-export to measure, to set another build's against the same floors.
 // The files go to a fresh folder under $TMPDIR (else /tmp), removed at the end.
 
 #include "NamedChars.h"
@@ -82,7 +86,7 @@ std::size_t FilesIn(const fs::path& folder)
 
 /// The peak memory of exports at 2000 pixels with --surface auto, each into a fresh
 /// folder, over `rounds` rounds.
-void PeakMemory(int rounds, const std::string& face, const fs::path& out)
+void PeakMemory(const std::string& program, int rounds, const std::string& face, const fs::path& out)
 {
     std::printf("\npeak memory at --pixels 2000 --surface auto, median [min-max] over %d rounds:\n", rounds);
     struct Case {
@@ -97,7 +101,7 @@ void PeakMemory(int rounds, const std::string& face, const fs::path& out)
         {"32", "U+3041-U+3080", "-j 32, 64 characters"},
     };
     for (const Case& c : cases) {
-        const std::vector<std::string> exporter{INKCAST_EXPORT, "-q", "-j", c.jobs, "-f", face, "--pixels", "2000", "--surface", "auto",
+        const std::vector<std::string> exporter{program, "-q", "-j", c.jobs, "-f", face, "--pixels", "2000", "--surface", "auto",
                                                 "--chars", c.chars, "-o", out.string()};
         std::vector<double> megabytes;
         for (int round = 0; round < rounds; ++round) {
@@ -118,10 +122,11 @@ int main(int argc, char** argv)
     const int first = memoryAlone ? 2 : 1;
     const int rounds = argc > first ? std::max(1, std::atoi(argv[first])) : 5;
     const std::string face = argc > first + 1 ? argv[first + 1] : "IPAGothic";
+    const std::string program = argc > first + 2 ? argv[first + 2] : INKCAST_EXPORT;
     const fs::path work = fs::path(UserTempFolder()) / ("inkcast-export-bench-" + std::to_string(::getpid()));
     fs::create_directories(work);
     if (memoryAlone) {
-        PeakMemory(rounds, face, work / "out");
+        PeakMemory(program, rounds, face, work / "out");
         fs::remove_all(work);
         return 0;
     }
@@ -134,38 +139,56 @@ int main(int argc, char** argv)
     }
     const bool pillow = HavePillow();
     const int cores = cli::AvailableCores();
-    std::printf("JIS X 0208 (%s), face %s (%s), %d cores, %d rounds, fresh folder each run\n", list.c_str(), face.c_str(),
-                fontFile->path.c_str(), cores, rounds);
+    std::printf("%s on JIS X 0208 (%s), face %s (%s), %d cores, %d rounds, fresh folder each run\n", program.c_str(), list.c_str(),
+                face.c_str(), fontFile->path.c_str(), cores, rounds);
     std::printf("time as a multiple of the floor's: median [min-max]\n");
-    std::printf("%6s %9s %20s %20s %20s %20s\n", "pixels", "floor s", "-j 1", ("-j " + std::to_string(cores)).c_str(),
-                "plain FreeType", "Pillow script");
+    const std::string all = "-j " + std::to_string(cores);
+    std::printf("%6s %9s %20s %20s %20s %20s\n", "pixels", "floor s", "-j 1", all.c_str(), "plain FreeType", "Pillow script");
+    // The same runs against the plain floor of their round, printed after the first table.
+    std::string againstPlain;
 
     for (const int pixels : {12, 32, 96, 200}) {
         const std::string size = std::to_string(pixels);
-        const std::vector<std::string> exporter{INKCAST_EXPORT, "-q", "-f", face, "--pixels", size, "-o", out.string(), list.string()};
+        const std::vector<std::string> exporter{program, "-q", "-f", face, "--pixels", size, "-o", out.string(), list.string()};
         std::vector<std::string> one = exporter;
         one.insert(one.begin() + 1, {"-j", "1"});
         const std::vector<std::string> floor{INKCAST_RENDER_FLOOR, "--gdi", fontFile->path, size, list.string(), out.string()};
         const std::vector<std::string> plain{INKCAST_RENDER_FLOOR, fontFile->path, size, list.string(), out.string()};
         const std::vector<std::string> script{"/usr/bin/python3", INKCAST_PILLOW_SCRIPT, fontFile->path, size, list.string(), out.string()};
-        std::vector<double> floors, single, all, plains, scripts;
+        std::vector<double> floors, single, every, plains, scripts;
         for (int round = 0; round < rounds; ++round) {
             const double f = IntoFreshFolder(floor, out);
             single.push_back(IntoFreshFolder(one, out) / f);
-            all.push_back(IntoFreshFolder(exporter, out) / f);
+            every.push_back(IntoFreshFolder(exporter, out) / f);
             plains.push_back(IntoFreshFolder(plain, out) / f);
             if (pillow)
                 scripts.push_back(IntoFreshFolder(script, out) / f);
             floors.push_back(f);
         }
         std::printf("%6d %9.3f %20s %20s %20s %20s\n", pixels, Median(floors), MedianAndRange(single).c_str(),
-                    MedianAndRange(all).c_str(), MedianAndRange(plains).c_str(), pillow ? MedianAndRange(scripts).c_str() : "skipped");
+                    MedianAndRange(every).c_str(), MedianAndRange(plains).c_str(), pillow ? MedianAndRange(scripts).c_str() : "skipped");
+        const auto toPlain = [&](const std::vector<double>& ratios) {
+            std::vector<double> over(ratios.size());
+            for (std::size_t k = 0; k < ratios.size(); ++k)
+                over[k] = ratios[k] / plains[k];
+            return MedianAndRange(over);
+        };
+        std::vector<double> plainSeconds(plains.size());
+        for (std::size_t k = 0; k < plains.size(); ++k)
+            plainSeconds[k] = plains[k] * floors[k];
+        char line[160];
+        std::snprintf(line, sizeof line, "%6d %9.3f %20s %20s %20s\n", pixels, Median(plainSeconds), toPlain(single).c_str(),
+                      toPlain(every).c_str(), pillow ? toPlain(scripts).c_str() : "skipped");
+        againstPlain += line;
     }
     std::printf("targets: -j %d at most 1.0, -j 1 at most 1.3\n", cores);
+    std::printf("\nthe same runs as a multiple of the plain FreeType floor's in their round: median [min-max]\n");
+    std::printf("%6s %9s %20s %20s %20s\n%s", "pixels", "plain s", "-j 1", all.c_str(), "Pillow script", againstPlain.c_str());
+    std::printf("targets: -j %d at most 0.7, -j 1 at most 1.1\n", cores);
 
     // Overwriting: the same export into the folder it has just filled.
     {
-        const std::vector<std::string> exporter{INKCAST_EXPORT, "-q", "-f", face, "--pixels", "32", "-o", out.string(), list.string()};
+        const std::vector<std::string> exporter{program, "-q", "-f", face, "--pixels", "32", "-o", out.string(), list.string()};
         std::vector<double> ratios;
         std::size_t files = 0;
         for (int round = 0; round < rounds; ++round) {
@@ -174,7 +197,7 @@ int main(int argc, char** argv)
             files = FilesIn(out);
         }
         std::printf("\nan export at 32 pixels run again over its own %zu files, as a multiple of the fresh export: %s"
-                    " (target: at most 1.1)\n",
+                    " (target: at most 0.8)\n",
                     files, MedianAndRange(ratios).c_str());
     }
 
@@ -186,7 +209,7 @@ int main(int argc, char** argv)
             std::fputs("\x82\xa0\r\n", f);
             std::fclose(f);
         }
-        const std::vector<std::string> exporter{INKCAST_EXPORT, "-q", "-f", face, "-o", out.string(), one.string()};
+        const std::vector<std::string> exporter{program, "-q", "-f", face, "-o", out.string(), one.string()};
         const std::vector<std::string> match{"fc-match", face};
         constexpr int kAlternations = 25;
         std::vector<double> ratios, exporterMs, matchMs;
@@ -204,7 +227,7 @@ int main(int argc, char** argv)
                     MedianAndRange(exporterMs, 1).c_str(), face.c_str(), MedianAndRange(matchMs, 1).c_str(),
                     MedianAndRange(ratios).c_str());
     }
-    PeakMemory(rounds, face, out);
+    PeakMemory(program, rounds, face, out);
     fs::remove_all(work);
     return 0;
 }
