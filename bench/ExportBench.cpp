@@ -7,7 +7,8 @@
 //                fopen, fwrite and fclose writes a 24-bit BMP of it. The ratios are to it.
 //   -j 1         inkcast-export drawing on its main thread alone
 //   -j N         inkcast-export with its default, one worker a core
-//   plain        inkcast_render_floor without --gdi: FreeType's default load and render
+//   plain        inkcast_render_floor without --gdi: FreeType's default load and render; the
+//                exports are set against it too, each against the plain run of its round
 //   Pillow       bench/pillow_export.py, where Python has Pillow (else "skipped")
 //
 // at 12, 32, 96 and 200 pixels. Then, at 32 pixels, an export run again over its own
@@ -20,11 +21,14 @@
 // the same glyphs. And the Hangul syllables, beyond the code page, in Droid Sans Fallback at
 // 32 pixels against the floor drawing the same code points.
 //
-// Usage: inkcast_export_bench [rounds] [face]   (default 5 rounds, IPAGothic)
-//        inkcast_export_bench memory [rounds] [face]   the peak memory alone
+// Usage: inkcast_export_bench [rounds] [face] [program...]   (default 5 rounds, IPAGothic,
+//                                                           the inkcast-export of this build)
+//        inkcast_export_bench memory [rounds] [face] [program...]   the peak memory alone
 //        inkcast_export_bench atlas [rounds] [face]    the atlas alone
 //        inkcast_export_bench hangul [rounds] [face]   the Hangul syllables alone (default
 //                                                      face Droid Sans Fallback)
+// Each PROGRAM is an inkcast-export to measure, each run in every round beside the others
+// and the same floors, so that two builds are compared under the same load.
 // The files go to a fresh folder under $TMPDIR (else /tmp), removed at the end.
 
 #include "NamedChars.h"
@@ -85,8 +89,8 @@ std::size_t FilesIn(const fs::path& folder)
 }
 
 /// The peak memory of exports at 2000 pixels with --surface auto, each into a fresh
-/// folder, over `rounds` rounds.
-void PeakMemory(int rounds, const std::string& face, const fs::path& out)
+/// folder, over `rounds` rounds, for each of `programs`.
+void PeakMemory(const std::vector<std::string>& programs, int rounds, const std::string& face, const fs::path& out)
 {
     std::printf("\npeak memory at --pixels 2000 --surface auto, median [min-max] over %d rounds:\n", rounds);
     struct Case {
@@ -101,15 +105,17 @@ void PeakMemory(int rounds, const std::string& face, const fs::path& out)
         {"32", "U+3041-U+3080", "-j 32, 64 characters"},
     };
     for (const Case& c : cases) {
-        const std::vector<std::string> exporter{INKCAST_EXPORT, "-q", "-j", c.jobs, "-f", face, "--pixels", "2000", "--surface", "auto",
-                                                "--chars", c.chars, "-o", out.string()};
-        std::vector<double> megabytes;
-        for (int round = 0; round < rounds; ++round) {
-            fs::remove_all(out);
-            fs::create_directories(out);
-            megabytes.push_back(RunProgram(exporter).peakMegabytes);
+        for (std::size_t p = 0; p < programs.size(); ++p) {
+            const std::vector<std::string> exporter{programs[p], "-q", "-j", c.jobs, "-f", face, "--pixels", "2000", "--surface", "auto",
+                                                    "--chars", c.chars, "-o", out.string()};
+            std::vector<double> megabytes;
+            for (int round = 0; round < rounds; ++round) {
+                fs::remove_all(out);
+                fs::create_directories(out);
+                megabytes.push_back(RunProgram(exporter).peakMegabytes);
+            }
+            std::printf("  %-22s [%zu] %s MB\n", c.what, p + 1, MedianAndRange(megabytes, 0).c_str());
         }
-        std::printf("  %-22s %s MB\n", c.what, MedianAndRange(megabytes, 0).c_str());
     }
 }
 
@@ -176,10 +182,15 @@ int main(int argc, char** argv)
     const int first = memoryAlone || atlasAlone || hangulAlone ? 2 : 1;
     const int rounds = argc > first ? std::max(1, std::atoi(argv[first])) : 5;
     const std::string face = argc > first + 1 ? argv[first + 1] : "IPAGothic";
+    std::vector<std::string> programs(argv + std::min(argc, first + 2), argv + argc);
+    if (programs.empty())
+        programs.push_back(INKCAST_EXPORT);
     const fs::path work = fs::path(UserTempFolder()) / ("inkcast-export-bench-" + std::to_string(::getpid()));
     fs::create_directories(work);
+    for (std::size_t p = 0; p < programs.size(); ++p)
+        std::printf("[%zu] %s\n", p + 1, programs[p].c_str());
     if (memoryAlone) {
-        PeakMemory(rounds, face, work / "out");
+        PeakMemory(programs, rounds, face, work / "out");
         fs::remove_all(work);
         return 0;
     }
@@ -202,38 +213,55 @@ int main(int argc, char** argv)
     }
     const bool pillow = HavePillow();
     const int cores = cli::AvailableCores();
+    const std::string all = "-j " + std::to_string(cores);
     std::printf("JIS X 0208 (%s), face %s (%s), %d cores, %d rounds, fresh folder each run\n", list.c_str(), face.c_str(),
                 fontFile->path.c_str(), cores, rounds);
-    std::printf("time as a multiple of the floor's: median [min-max]\n");
-    std::printf("%6s %9s %20s %20s %20s %20s\n", "pixels", "floor s", "-j 1", ("-j " + std::to_string(cores)).c_str(),
-                "plain FreeType", "Pillow script");
+    std::printf("time as a multiple of the floor's and of the plain floor's of the same round: median [min-max]\n");
+    std::printf("%6s %4s %20s %20s %20s %20s\n", "pixels", "", "-j 1 / floor", (all + " / floor").c_str(), "-j 1 / plain",
+                (all + " / plain").c_str());
 
     for (const int pixels : {12, 32, 96, 200}) {
         const std::string size = std::to_string(pixels);
-        const std::vector<std::string> exporter{INKCAST_EXPORT, "-q", "-f", face, "--pixels", size, "-o", out.string(), list.string()};
-        std::vector<std::string> one = exporter;
-        one.insert(one.begin() + 1, {"-j", "1"});
         const std::vector<std::string> floor{INKCAST_RENDER_FLOOR, "--gdi", fontFile->path, size, list.string(), out.string()};
         const std::vector<std::string> plain{INKCAST_RENDER_FLOOR, fontFile->path, size, list.string(), out.string()};
         const std::vector<std::string> script{"/usr/bin/python3", INKCAST_PILLOW_SCRIPT, fontFile->path, size, list.string(), out.string()};
-        std::vector<double> floors, single, all, plains, scripts;
+        std::vector<double> floors, plains, scripts;
+        // For each program, its times with -j 1 and with the default.
+        std::vector<std::vector<double>> single(programs.size()), every(programs.size());
         for (int round = 0; round < rounds; ++round) {
-            const double f = IntoFreshFolder(floor, out);
-            single.push_back(IntoFreshFolder(one, out) / f);
-            all.push_back(IntoFreshFolder(exporter, out) / f);
-            plains.push_back(IntoFreshFolder(plain, out) / f);
+            floors.push_back(IntoFreshFolder(floor, out));
+            for (std::size_t p = 0; p < programs.size(); ++p) {
+                const std::vector<std::string> exporter{programs[p], "-q", "-f", face, "--pixels", size, "-o", out.string(), list.string()};
+                std::vector<std::string> one = exporter;
+                one.insert(one.begin() + 1, {"-j", "1"});
+                single[p].push_back(IntoFreshFolder(one, out));
+                every[p].push_back(IntoFreshFolder(exporter, out));
+            }
+            plains.push_back(IntoFreshFolder(plain, out));
             if (pillow)
-                scripts.push_back(IntoFreshFolder(script, out) / f);
-            floors.push_back(f);
+                scripts.push_back(IntoFreshFolder(script, out));
         }
-        std::printf("%6d %9.3f %20s %20s %20s %20s\n", pixels, Median(floors), MedianAndRange(single).c_str(),
-                    MedianAndRange(all).c_str(), MedianAndRange(plains).c_str(), pillow ? MedianAndRange(scripts).c_str() : "skipped");
+        // Each time over the floor of its own round.
+        const auto over = [](const std::vector<double>& times, const std::vector<double>& by) {
+            std::vector<double> ratios(times.size());
+            for (std::size_t k = 0; k < times.size(); ++k)
+                ratios[k] = times[k] / by[k];
+            return MedianAndRange(ratios);
+        };
+        std::printf("%6d floor %.3f s, plain floor %.3f s (%s of the floor), Pillow script %s of the floor, %s of the plain floor\n",
+                    pixels, Median(floors), Median(plains), over(plains, floors).c_str(), pillow ? over(scripts, floors).c_str() : "skipped",
+                    pillow ? over(scripts, plains).c_str() : "skipped");
+        for (std::size_t p = 0; p < programs.size(); ++p) {
+            std::printf("%6s [%zu] %20s %20s %20s %20s\n", "", p + 1, over(single[p], floors).c_str(), over(every[p], floors).c_str(),
+                        over(single[p], plains).c_str(), over(every[p], plains).c_str());
+        }
     }
-    std::printf("targets: -j %d at most 1.0, -j 1 at most 1.3\n", cores);
+    std::printf("targets: %s at most 0.7 of the plain floor, -j 1 at most 1.1 of it\n", all.c_str());
 
     // Overwriting: the same export into the folder it has just filled.
-    {
-        const std::vector<std::string> exporter{INKCAST_EXPORT, "-q", "-f", face, "--pixels", "32", "-o", out.string(), list.string()};
+    std::printf("\nan export at 32 pixels run again over its own files, as a multiple of the fresh export (target: at most 0.8):\n");
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+        const std::vector<std::string> exporter{programs[p], "-q", "-f", face, "--pixels", "32", "-o", out.string(), list.string()};
         std::vector<double> ratios;
         std::size_t files = 0;
         for (int round = 0; round < rounds; ++round) {
@@ -241,9 +269,7 @@ int main(int argc, char** argv)
             ratios.push_back(RunProgram(exporter).seconds / fresh);
             files = FilesIn(out);
         }
-        std::printf("\nan export at 32 pixels run again over its own %zu files, as a multiple of the fresh export: %s"
-                    " (target: at most 1.1)\n",
-                    files, MedianAndRange(ratios).c_str());
+        std::printf("  [%zu] %s over %zu files\n", p + 1, MedianAndRange(ratios).c_str(), files);
     }
 
     // Start-up: one character, alternated with fc-match many times a round.
@@ -254,25 +280,30 @@ int main(int argc, char** argv)
             std::fputs("\x82\xa0\r\n", f);
             std::fclose(f);
         }
-        const std::vector<std::string> exporter{INKCAST_EXPORT, "-q", "-f", face, "-o", out.string(), one.string()};
         const std::vector<std::string> match{"fc-match", face};
         constexpr int kAlternations = 25;
-        std::vector<double> ratios, exporterMs, matchMs;
+        std::vector<double> matchMs;
+        std::vector<std::vector<double>> ratios(programs.size()), exporterMs(programs.size());
         for (int round = 0; round < rounds; ++round) {
-            std::vector<double> e, m;
+            std::vector<double> m;
+            std::vector<std::vector<double>> e(programs.size());
             for (int i = 0; i < kAlternations; ++i) {
                 m.push_back(RunProgram(match).seconds);
-                e.push_back(IntoFreshFolder(exporter, out));
+                for (std::size_t p = 0; p < programs.size(); ++p)
+                    e[p].push_back(IntoFreshFolder({programs[p], "-q", "-f", face, "-o", out.string(), one.string()}, out));
             }
-            exporterMs.push_back(Median(e) * 1e3);
             matchMs.push_back(Median(m) * 1e3);
-            ratios.push_back(Median(e) / Median(m));
+            for (std::size_t p = 0; p < programs.size(); ++p) {
+                exporterMs[p].push_back(Median(e[p]) * 1e3);
+                ratios[p].push_back(Median(e[p]) / Median(m));
+            }
         }
-        std::printf("a one-character list: %s ms; fc-match %s: %s ms; ratio %s (target: at most 1.3)\n",
-                    MedianAndRange(exporterMs, 1).c_str(), face.c_str(), MedianAndRange(matchMs, 1).c_str(),
-                    MedianAndRange(ratios).c_str());
+        std::printf("\na one-character list against fc-match %s (%s ms), as a multiple of it (target: at most 1.3):\n", face.c_str(),
+                    MedianAndRange(matchMs, 1).c_str());
+        for (std::size_t p = 0; p < programs.size(); ++p)
+            std::printf("  [%zu] %s (%s ms)\n", p + 1, MedianAndRange(ratios[p]).c_str(), MedianAndRange(exporterMs[p], 1).c_str());
     }
-    PeakMemory(rounds, face, out);
+    PeakMemory(programs, rounds, face, out);
     AtlasAgainstFloor(rounds, face, fontFile->path, list, out);
     HangulAgainstFloor(rounds, "Droid Sans Fallback", work, out);
     fs::remove_all(work);

@@ -1305,6 +1305,39 @@ TEST(Export, AStreamIsExportedAsItComesWhateverTheWorkersAndStopsAlike)
     }
 }
 
+TEST(Export, AStopWithWorkersLeavesTheFilesOfTheManifestsRowsAndNoOther)
+{
+    // The workers make files ahead of the glyphs reported: stopped part way, the export
+    // leaves a whole file for each row of its manifest and nothing else.
+    TempDir dir;
+    fs::create_directory(dir / "out");
+    const std::string out = Q(dir / "out");
+    const std::string script = Q(INKCAST_EXPORT) + " -q -j 2 --pixels 96 --charset jis0208 -o " + out + " --manifest "
+        + Q(dir / "manifest.csv") + " 2>" + Q(dir / "err") + " & pid=$!\n"
+        + "for i in $(seq 1000); do [ $(ls " + out + " | wc -l) -ge 200 ] && break; sleep 0.01; done\n"
+        + "kill -TERM $pid\nwait $pid\n";
+    ASSERT_EQ(RunScript(dir, script), 143) << ReadBytes(dir / "err");
+    const auto rows = ManifestRows(ReadBytes(dir / "manifest.csv"));
+    std::set<std::string> listed;
+    for (const auto& row : rows) {
+        // A row without a file (the set's space has no ink) names none.
+        if (!row[0].empty())
+            listed.insert(fs::path(row[0]).filename().string());
+    }
+    std::set<std::string> left;
+    for (const auto& [name, bytes] : FilesIn(dir / "out")) {
+        left.insert(name);
+        ASSERT_GE(bytes.size(), 6u) << name;
+        EXPECT_EQ(static_cast<std::size_t>(static_cast<unsigned char>(bytes[2]) | static_cast<unsigned char>(bytes[3]) << 8
+                                           | static_cast<unsigned char>(bytes[4]) << 16 | static_cast<unsigned char>(bytes[5]) << 24),
+                  bytes.size())
+            << name << " is whole";
+    }
+    EXPECT_GE(rows.size(), 200u);
+    EXPECT_LT(rows.size(), 6879u) << "stopped part way";
+    EXPECT_EQ(left, listed);
+}
+
 TEST(Export, ACtrlZEndsTheListAndTheBytesAfterItAreTold)
 {
     struct Case {

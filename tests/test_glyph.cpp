@@ -13,11 +13,15 @@
 #include "TempDir.h"
 #include "Unprivileged.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <tuple>
 #include <unistd.h>
 #include <vector>
@@ -284,6 +288,77 @@ TEST(FileWriter, AFailureLeavesNoFileBehind)
     EXPECT_TRUE(WriteWholeFile(dir / "g.bmp", bytes));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "g.bmp"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+}
+
+namespace {
+
+/// Every name in `folder`, hidden ones too, sorted.
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/// Runs `work` in a child process; its wait status.
+int InChild(const std::function<void()>& work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+} // namespace
+
+TEST(FileWriter, APreparedFileShowsOnlyOncePlacedAndLeavesNothingWhenNot)
+{
+    TempDir dir;
+    const std::vector<std::uint8_t> bytes{'B', 'M', 1, 2, 3};
+    WriteBytes(dir / "old.bmp", "old");
+    {
+        PreparedFile fresh = PrepareWholeFile(dir / "new.bmp", bytes);
+        PreparedFile over = PrepareWholeFile(dir / "old.bmp", bytes);
+        EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"old.bmp"}) << "nothing shows before it is placed";
+        PreparedFile moved = std::move(fresh);
+        EXPECT_FALSE(moved.Place());
+        EXPECT_EQ(ReadBytes(dir / "new.bmp"), "BM\1\2\3");
+    } // `over` goes unplaced
+    EXPECT_EQ(ReadBytes(dir / "old.bmp"), "old");
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"new.bmp", "old.bmp"}));
+
+    // Killed with files prepared, a process leaves none of them, and the old file whole.
+    const int status = InChild([&] {
+        PreparedFile a = PrepareWholeFile(dir / "killed.bmp", bytes);
+        PreparedFile b = PrepareWholeFile(dir / "old.bmp", bytes);
+        ::kill(::getpid(), SIGKILL);
+    });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(ReadBytes(dir / "old.bmp"), "old");
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"new.bmp", "old.bmp"}));
+}
+
+TEST(FileWriter, AWriteCutShortLeavesTheOldFileAndNoOther)
+{
+    // A limit on the size of files stands in for a full disk: the write stops part way.
+    TempDir dir;
+    WriteBytes(dir / "g.bmp", "old");
+    const int status = InChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::error_code error = WriteWholeFile(dir / "g.bmp", std::vector<std::uint8_t>(1000, 7));
+        ::_exit(error == std::errc::file_too_large ? 0 : 1);
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write fails with EFBIG: " << status;
+    EXPECT_EQ(ReadBytes(dir / "g.bmp"), "old");
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"g.bmp"});
 }
 
 TEST(FileWriter, AReadOnlyFolderKeepsItsOldFile)
@@ -563,6 +638,40 @@ TEST_F(GlyphExport, EachCropModeBoxesTheGlyphFromItsInkOrItsPen)
                   std::optional<int>(8))
             << what;
     }
+}
+
+TEST(OutputList, AGlyphHandedOverInTwoStepsGivesTakesResultsAndFilesOnlyWhenCompleted)
+{
+    // Its files are made ready first (a worker's part), then put in place and the glyph
+    // handed to the outputs that gather, in the outputs' order (the main thread's).
+    TempDir dir;
+    Canvas canvas(4, 3);
+    canvas.Set(1, 1, RGB(0, 0, 0));
+    const DrawnGlyph glyph{"A", TEXTMETRICA{}, GlyphCrop{0, 0, 4, 3}, canvas.View(), kWhite, 0, 0};
+    OutputList outputs;
+    auto gathering = std::make_unique<RecordingOutput>(OutputResult{GlyphOutcome::Gathered, {}, {}});
+    RecordingOutput& gathered = *gathering;
+    outputs.Add(std::move(gathering));
+    outputs.Add(std::make_unique<BitmapFiles>(dir.Path().string(), ""));
+    EXPECT_TRUE(outputs.Gathers());
+
+    // Not completed: no file, no glyph gathered.
+    outputs.PrepareEach(glyph);
+    EXPECT_TRUE(NamesIn(dir.Path()).empty());
+    EXPECT_TRUE(gathered.taken.empty());
+
+    std::vector<std::vector<PreparedResult>> prepared = outputs.PrepareEach(glyph);
+    EXPECT_TRUE(NamesIn(dir.Path()).empty());
+    const std::vector<OutputResult> results = outputs.Complete(std::move(prepared), &glyph);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].outcome, GlyphOutcome::Gathered);
+    EXPECT_EQ(results[1].outcome, GlyphOutcome::Written);
+    EXPECT_EQ(results[1].path, dir / "AA.bmp");
+    EXPECT_EQ(gathered.taken, std::vector<std::string>{"A"});
+    const std::string placed = ReadBytes(dir / "AA.bmp");
+    const std::optional<std::vector<std::uint8_t>> expected = BuildBitmapFile(glyph.pixels, glyph.crop, kWhite, {});
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(placed, std::string(expected->begin(), expected->end()));
 }
 
 TEST_F(GlyphExport, AListOfOutputsGivesEachGlyphToEveryOutputAndTheFirstNamesIt)

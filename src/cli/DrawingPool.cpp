@@ -6,6 +6,25 @@
 
 namespace cli {
 
+std::vector<engine::OutputResult> DrawingOutput::Take(const engine::DrawnGlyph& glyph)
+{
+    drawing_.boxed = true;
+    drawing_.blank = glyph.crop.width == 0;
+    drawing_.files = outputs_.PrepareEach(glyph);
+    if (outputs_.Gathers())
+        drawing_.snapshot.Take(glyph);
+    return {{engine::GlyphOutcome::Gathered, {}, {}}};
+}
+
+void HandOverDrawn(Drawing& drawing, engine::OutputList& outputs)
+{
+    if (!drawing.boxed)
+        return;
+    const std::optional<engine::DrawnGlyph> glyph
+        = drawing.snapshot.Taken() ? std::optional(drawing.snapshot.Glyph()) : std::nullopt;
+    engine::TakeResults(drawing.report, outputs.Complete(std::move(drawing.files), glyph ? &*glyph : nullptr), drawing.blank);
+}
+
 void DrawingPool::AddWorker(Draw draw)
 {
     threads_.emplace_back([this, draw = std::move(draw)] { Work(draw); });

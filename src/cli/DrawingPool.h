@@ -1,7 +1,8 @@
 #pragma once
 /// Drawing on several threads: each worker draws Characters on a surface and with fonts
-/// of its own, and the glyphs come back in the order they were handed in, kept apart
-/// from the worker's surface, for the thread that owns the outputs to take them there.
+/// of its own and makes each glyph's files, not yet in place; the glyphs come back in the
+/// order they were handed in, for the thread that owns the outputs to put their files in
+/// place and hand them to the outputs that gather glyphs.
 
 #include "GlyphExporter.h"
 #include "GlyphSnapshot.h"
@@ -22,11 +23,40 @@ namespace cli {
 /// One Character drawn by a worker.
 struct Drawing {
     std::string character;
-    /// What drawing it gave; a glyph with a box is kept in the snapshot, not yet handed
-    /// to any output (its outcome is Gathered then).
+    /// What drawing it gave; a glyph with a box is not yet handed to the outputs (its
+    /// outcome is Gathered then, until HandOverDrawn).
     engine::GlyphReport report;
+    /// Whether the glyph had a box, so that its files were made ready, or was a blank
+    /// glyph of no columns for the outputs that take one.
+    bool boxed = false;
+    /// Whether it was a blank glyph of no columns.
+    bool blank = false;
+    /// Its files, made whole by the outputs that make a file of each glyph
+    /// (engine::OutputList::PrepareEach), not yet in place.
+    std::vector<std::vector<engine::PreparedResult>> files;
+    /// A copy of the glyph for the outputs that gather, when there are.
     engine::GlyphSnapshot snapshot;
 };
+
+/// What a worker's drawer hands its glyph to: the glyph's files are made ready into
+/// `drawing`, and a copy kept for the outputs of `outputs` that gather.
+class DrawingOutput : public engine::GlyphOutput {
+public:
+    DrawingOutput(const engine::OutputList& outputs, Drawing& drawing) : outputs_(outputs), drawing_(drawing) {}
+    /// One result, Gathered.
+    std::vector<engine::OutputResult> Take(const engine::DrawnGlyph& glyph) override;
+    /// Whether some output takes a blank glyph of no columns.
+    bool TakesBlank() const override { return outputs_.TakesBlank(); }
+
+private:
+    const engine::OutputList& outputs_;
+    Drawing& drawing_;
+};
+
+/// HandOverDrawn: on the thread that owns `outputs`, in list order, puts the files of a
+/// worker's `drawing` in place and hands its glyph to the outputs that gather; what
+/// became of it is the report's, as though it had been drawn there.
+void HandOverDrawn(Drawing& drawing, engine::OutputList& outputs);
 
 class DrawingPool {
 public:

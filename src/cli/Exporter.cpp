@@ -17,6 +17,7 @@
 #include <memory>
 #include <ostream>
 #include <vector>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,10 +156,10 @@ struct WorkerPlan {
     std::uint64_t budget = 0;
 };
 
-WorkerPlan PlanWorkers(const Config& config, const engine::GlyphDrawer& drawer)
+WorkerPlan PlanWorkers(const Config& config, const engine::GlyphDrawer& drawer, int jobs)
 {
     WorkerPlan plan;
-    plan.jobs = config.jobs > 0 ? config.jobs : AvailableCores();
+    plan.jobs = jobs;
     // Up to 32 Characters in hand a worker, fewer where the surface is large, so that the
     // glyphs waiting to go out hold at most about 16 MiB a worker (a glyph is at most the
     // surface); while drawn glyphs wait, the list is read a little at a time between them.
@@ -168,18 +169,41 @@ WorkerPlan PlanWorkers(const Config& config, const engine::GlyphDrawer& drawer)
     plan.budget = plan.jobs > 1 ? WorkerMemoryBudget() : 0;
     plan.workers = static_cast<int>(std::clamp<std::uint64_t>(plan.budget / plan.workerBytes, 1, static_cast<std::uint64_t>(plan.jobs)));
     plan.inHand = static_cast<std::uint64_t>(plan.workers) * perWorker;
+    // A glyph in hand holds a descriptor for each of its files until they are put in
+    // place: the process's limit is raised to hold them where it can be, and the glyphs
+    // in hand are fewer where it cannot.
+    const auto filesEach = static_cast<std::uint64_t>(config.dryRun ? 0 : std::count_if(config.formats.begin(), config.formats.end(), [](Format f) {
+        return f == Format::Bmp || f == Format::Png;
+    }));
+    rlimit files{};
+    constexpr std::uint64_t kSpare = 64; // the descriptors the run holds besides
+    if (plan.jobs > 1 && filesEach > 0 && ::getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        const std::uint64_t wanted = plan.inHand * filesEach + kSpare;
+        if (files.rlim_cur < wanted && files.rlim_cur < files.rlim_max) {
+            rlimit raised = files;
+            raised.rlim_cur = std::min<rlim_t>(wanted, files.rlim_max);
+            if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+                files = raised;
+        }
+        if (files.rlim_cur < wanted)
+            plan.inHand = std::max<std::uint64_t>(static_cast<std::uint64_t>(plan.workers), (std::max<std::uint64_t>(files.rlim_cur, 2 * kSpare) - kSpare) / filesEach);
+    }
     return plan;
 }
 
 /// Draws every Character of `feed` through `drawer`, or with workers, each with a drawer
-/// of its own; the glyphs reach `outputs` and `report` in list order. Nothing, or what
-/// kept the workers from being made.
+/// of its own, which make the glyphs' files; the files are put in place, the glyphs
+/// reach the outputs that gather and `report` in list order. Nothing, or what kept the
+/// workers from being made.
 std::optional<std::string> DrawAll(const Config& config, CharacterFeed& feed, engine::GlyphDrawer& drawer, const RunFonts& fonts,
-                                   engine::GlyphOutput& outputs, RunReport& report, ProgressMeter& meter)
+                                   engine::OutputList& outputs, RunReport& report, ProgressMeter& meter)
 {
     const auto warn = [&meter](const std::string& text) { meter.Message(text); };
     const auto tick = [&] { meter.Update(report.Recorded()); };
-    const WorkerPlan plan = PlanWorkers(config, drawer);
+    const int jobs = config.jobs > 0 ? config.jobs : AvailableCores();
+    // What the workers may take is learnt once there are Characters for them, so that a
+    // run of one Character reads no memory figures.
+    std::optional<WorkerPlan> plan;
     bool stopped = false;
     const auto record = [&](const std::string& c, const engine::GlyphReport& drawn) {
         stopped = stopped || !report.Record(c, drawn);
@@ -194,26 +218,31 @@ std::optional<std::string> DrawAll(const Config& config, CharacterFeed& feed, en
     bool growing = true;
     bool toldCut = false;
     const auto submit = [&](std::string c) -> std::optional<std::string> {
-        if (!pool)
+        if (!pool) {
             pool = std::make_unique<DrawingPool>();
+            plan = PlanWorkers(config, drawer, jobs);
+        }
         pool->Submit(std::move(c));
         ++submitted;
-        if (growing && pool->Workers() < static_cast<std::size_t>(plan.workers) && pool->Workers() < submitted) {
+        if (growing && pool->Workers() < static_cast<std::size_t>(plan->workers) && pool->Workers() < submitted) {
             auto own = std::make_shared<engine::GlyphDrawer>(drawer.Width(), drawer.Height(), fonts.face, fonts.fallbacks, drawer.Settings());
             if (own->Valid())
-                pool->AddWorker([own](Drawing& drawing) { drawing.report = own->Export(drawing.character, drawing.snapshot); });
+                pool->AddWorker([own, &outputs](Drawing& drawing) {
+                    DrawingOutput output(outputs, drawing);
+                    drawing.report = own->Export(drawing.character, output);
+                });
             else if (pool->Workers() == 0)
                 return "cannot make the drawing surface or the font \"" + fonts.face.Name() + "\" for a worker; try -j 1.";
             else
                 growing = false; // the workers there are draw the rest
         }
-        if (!toldCut && plan.workers < plan.jobs && submitted > static_cast<std::uint64_t>(plan.workers)) {
+        if (!toldCut && plan->workers < plan->jobs && submitted > static_cast<std::uint64_t>(plan->workers)) {
             toldCut = true;
             const auto mebibytes = [](std::uint64_t bytes) { return std::to_string((bytes + (1u << 19)) >> 20) + " MiB"; };
-            meter.Message("inkcast-export: " + std::to_string(plan.workers) + (plan.workers == 1 ? " worker" : " workers")
-                          + " in place of -j " + std::to_string(plan.jobs) + ": each takes about " + mebibytes(plan.workerBytes)
+            meter.Message("inkcast-export: " + std::to_string(plan->workers) + (plan->workers == 1 ? " worker" : " workers")
+                          + " in place of -j " + std::to_string(plan->jobs) + ": each takes about " + mebibytes(plan->workerBytes)
                           + " with its drawing surface and the glyphs in hand, and the workers keep within "
-                          + mebibytes(plan.budget) + " (a quarter of the memory available, at most 1 GiB)\n");
+                          + mebibytes(plan->budget) + " (a quarter of the memory available, at most 1 GiB)\n");
         }
         return std::nullopt;
     };
@@ -222,8 +251,7 @@ std::optional<std::string> DrawAll(const Config& config, CharacterFeed& feed, en
         if (!drawing)
             return;
         ++taken;
-        if (drawing->snapshot.Taken())
-            engine::HandOver(drawing->report, outputs, drawing->snapshot.Glyph());
+        HandOverDrawn(*drawing, outputs);
         record(drawing->character, drawing->report);
     };
     const auto drawAlone = [&] {
@@ -245,13 +273,13 @@ std::optional<std::string> DrawAll(const Config& config, CharacterFeed& feed, en
     } unhook{feed};
     bool more = true;
     while (!stopped && StopSignal() == 0 && (more || alone || taken < submitted)) {
-        const bool room = more && submitted - taken < plan.inHand;
+        const bool room = more && (!plan || submitted - taken < plan->inHand);
         if (room) {
             std::optional<std::string> c = feed.Next(warn, tick, taken < submitted ? 4096 : UINT64_MAX);
             more = !feed.Ended();
             if (stopped || StopSignal() != 0)
                 break;
-            if (c && plan.jobs == 1) {
+            if (c && jobs == 1) {
                 record(*c, drawer.Export(*c, outputs));
             } else if (c && !pool && !alone) {
                 alone = std::move(c);

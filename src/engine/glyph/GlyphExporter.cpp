@@ -148,13 +148,18 @@ GlyphReport ExportGlyph(TCanvas& surface, bool vertical, std::string_view charac
 
 void HandOver(GlyphReport& report, GlyphOutput& output, const DrawnGlyph& glyph)
 {
-    report.outcome = GlyphOutcome::Written;
-    report.results = output.Take(glyph);
+    TakeResults(report, output.Take(glyph), glyph.crop.width == 0);
+}
+
+void TakeResults(GlyphReport& report, std::vector<OutputResult> results, bool blank)
+{
+    report.results = std::move(results);
     // A blank glyph without columns has no file, whichever outputs describe it.
-    if (glyph.crop.width == 0) {
+    if (blank) {
         report.outcome = GlyphOutcome::NoInk;
         return;
     }
+    report.outcome = GlyphOutcome::Written;
     if (!report.results.empty()) {
         report.outcome = report.results.front().outcome;
         report.path = report.results.front().path;

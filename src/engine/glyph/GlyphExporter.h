@@ -97,6 +97,11 @@ GlyphReport ExportGlyph(TCanvas& surface, bool vertical, std::string_view charac
 /// way. A blank glyph whose box has no columns stays NoInk.
 void HandOver(GlyphReport& report, GlyphOutput& output, const DrawnGlyph& glyph);
 
+/// TakeResults: makes `results`, what the outputs made of a glyph handed to them (one
+/// handed over in two steps, OutputList::PrepareEach and Complete, too), the report's; a
+/// `blank` glyph whose box has no columns stays NoInk.
+void TakeResults(GlyphReport& report, std::vector<OutputResult> results, bool blank = false);
+
 /// MeasureGlyph: how far the pen moves over `character` in the font selected into `dc`;
 /// nothing when the settings would pass the Character over as lacking from the face.
 std::optional<int> MeasureGlyph(HDC dc, std::string_view character, const ExportSettings& settings);

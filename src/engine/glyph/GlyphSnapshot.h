@@ -17,7 +17,6 @@ class GlyphSnapshot : public GlyphOutput {
 public:
     /// Copies `glyph`; the one result is Gathered.
     std::vector<OutputResult> Take(const DrawnGlyph& glyph) override;
-    bool TakesBlank() const override { return true; }
 
     /// Whether a glyph was taken.
     bool Taken() const { return taken_; }

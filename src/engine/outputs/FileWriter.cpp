@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -118,39 +119,21 @@ std::error_code ReplaceWithUnnamed(int fd, const std::string& path)
     return std::make_error_code(std::errc::file_exists);
 }
 
-/// The common case: the bytes go to an unnamed file in the folder, which gets its name
-/// only once it is whole, over an old file of that name if there is one (`existed` tells
-/// whether there was). Nothing when the file system has no unnamed files; the caller then
-/// writes through a temporary name.
-std::optional<std::error_code> WriteUnnamed(const std::string& path, std::span<const std::uint8_t> bytes, bool& existed)
+/// Reads the file `fd` from its start into `into`, up to its size: how many bytes came.
+std::size_t ReadFrom(int fd, std::span<std::uint8_t> into)
+{
+    std::size_t got = 0;
+    for (ssize_t n; got < into.size() && ((n = ::pread(fd, into.data() + got, into.size() - got, static_cast<off_t>(got))) > 0 || (n < 0 && errno == EINTR));)
+        got += n > 0 ? static_cast<std::size_t>(n) : 0;
+    return got;
+}
+
+/// Whether the folder that `path` names a file in is there.
+bool FolderThere(const std::string& path)
 {
     const std::string folder = FolderOf(path);
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return std::nullopt;
-    std::error_code error = WriteAll(fd, bytes);
-    bool named = false;
-    if (!error) {
-        if (LinkUnnamed(fd, path) == 0)
-            named = true;
-        else if (errno == EEXIST) {
-            existed = true;
-            named = !(error = ReplaceWithUnnamed(fd, path));
-        }
-        else if (errno == ENOENT)
-            error = std::error_code(); // no /proc: go the long way
-        else
-            error = LastError();
-    }
-    errno = 0;
-    if (::close(fd) != 0 && !error) {
-        error = LastError();
-        if (named)
-            ::unlink(path.c_str());
-    }
-    if (!named && !error)
-        return std::nullopt;
-    return error;
+    struct stat status {};
+    return ::stat(folder.empty() ? "." : folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 /// Whether the regular file at `path` (not a link) already holds exactly `bytes`; if it
@@ -166,10 +149,7 @@ bool AlreadyHolds(const std::string& path, std::span<const std::uint8_t> bytes)
     bool same = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && static_cast<std::size_t>(status.st_size) == bytes.size();
     if (same) {
         std::vector<std::uint8_t> held(bytes.size() + 1);
-        std::size_t got = 0;
-        for (ssize_t n; got < held.size() && ((n = ::pread(fd, held.data() + got, held.size() - got, static_cast<off_t>(got))) > 0 || (n < 0 && errno == EINTR));)
-            got += n > 0 ? static_cast<std::size_t>(n) : 0;
-        same = got == bytes.size() && std::equal(bytes.begin(), bytes.end(), held.begin()) && ::futimens(fd, nullptr) == 0;
+        same = ReadFrom(fd, held) == bytes.size() && std::equal(bytes.begin(), bytes.end(), held.begin()) && ::futimens(fd, nullptr) == 0;
     }
     ::close(fd);
     return same;
@@ -231,26 +211,135 @@ NamedTarget ResolveNamed(const std::string& path)
     return target;
 }
 
-/// Whether the last file this thread wrote was there already: when one export is run
-/// again into the same folder, every file is, and most hold the same bytes as before.
-thread_local bool t_lastExisted = false;
+/// Whether the last file placed was there already: when one export is run again into the
+/// same folder, every file is, and most hold the same bytes as before. Shared by the
+/// threads that prepare files and the one that places them; a hint, never a guarantee.
+std::atomic<bool> g_lastExisted = false;
+
+/// Set once an unnamed file could not be given a name although its folder is there (no
+/// way to link one and no /proc): files then go through a temporary name.
+std::atomic<bool> g_noUnnamed = false;
+
+/// The bytes go through a temporary name: what the file systems without unnamed files
+/// take.
+std::unique_ptr<WholeFileWriter> WriteThroughName(const std::string& path, std::span<const std::uint8_t> bytes, std::error_code& error)
+{
+    auto writer = std::make_unique<WholeFileWriter>(path);
+    writer->Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    error = writer->Close();
+    return writer;
+}
 
 } // namespace
 
-std::error_code WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes)
+PreparedFile::PreparedFile() = default;
+
+PreparedFile::PreparedFile(PreparedFile&& other) noexcept
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), named_(std::move(other.named_)), error_(other.error_)
 {
+}
+
+PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept
+{
+    if (this != &other) {
+        Discard();
+        path_ = std::move(other.path_);
+        fd_ = std::exchange(other.fd_, -1);
+        named_ = std::move(other.named_);
+        error_ = other.error_;
+    }
+    return *this;
+}
+
+PreparedFile::~PreparedFile()
+{
+    Discard();
+}
+
+void PreparedFile::Discard()
+{
+    // An unnamed file goes with its descriptor; a temporary name with its writer.
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    named_.reset();
+}
+
+PreparedFile PrepareWholeFile(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    PreparedFile file;
     // A file that already holds these bytes is left as it is, its time made now: running
     // an export again costs no more than the first time did, and its files are the same.
-    // Whether a file is there is learnt from writing the one before, so that a fresh
+    // Whether a file is there is learnt from placing the one before, so that a fresh
     // folder costs no extra call a file.
-    if (t_lastExisted && AlreadyHolds(path, bytes))
-        return {};
-    t_lastExisted = false;
-    if (const auto written = WriteUnnamed(path, bytes, t_lastExisted))
-        return *written;
-    WholeFileWriter writer(path);
-    writer.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    return writer.Commit();
+    if (g_lastExisted.load(std::memory_order_relaxed) && AlreadyHolds(path, bytes))
+        return file;
+    g_lastExisted.store(false, std::memory_order_relaxed);
+    file.path_ = path;
+    // The common case: the bytes go to an unnamed file in the folder, which gets its name
+    // only once it is whole. Read and write, so that they can be copied out should it
+    // not be named. Where the file system has none, a temporary name.
+    const std::string folder = FolderOf(path);
+    file.fd_ = g_noUnnamed.load(std::memory_order_relaxed)
+        ? -1
+        : ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (file.fd_ >= 0)
+        file.error_ = WriteAll(file.fd_, bytes);
+    else
+        file.named_ = WriteThroughName(path, bytes, file.error_);
+    if (file.error_)
+        file.Discard();
+    return file;
+}
+
+std::error_code PreparedFile::Place()
+{
+    if (path_.empty() || error_) {
+        Discard();
+        return error_;
+    }
+    if (named_) {
+        error_ = named_->Commit();
+        named_.reset();
+        return error_;
+    }
+    bool named = false;
+    if (LinkUnnamed(fd_, path_) == 0) {
+        named = true;
+    } else if (errno == EEXIST) {
+        g_lastExisted.store(true, std::memory_order_relaxed);
+        named = !(error_ = ReplaceWithUnnamed(fd_, path_));
+    } else if (errno == ENOENT && FolderThere(path_)) {
+        // No way to name an unnamed file here (no /proc): the bytes are copied out
+        // through a temporary name, and the files after it go that way from the start.
+        g_noUnnamed.store(true, std::memory_order_relaxed);
+        struct stat status {};
+        std::vector<std::uint8_t> bytes;
+        errno = 0;
+        if (::fstat(fd_, &status) != 0)
+            error_ = LastError();
+        else if (bytes.resize(static_cast<std::size_t>(status.st_size)); ReadFrom(fd_, bytes) != bytes.size())
+            error_ = LastError();
+        Discard();
+        if (!error_)
+            error_ = WriteWholeFile(path_, bytes);
+        return error_;
+    } else {
+        error_ = LastError();
+    }
+    errno = 0;
+    if (::close(fd_) != 0 && !error_) {
+        error_ = LastError();
+        if (named)
+            ::unlink(path_.c_str());
+    }
+    fd_ = -1;
+    return error_;
+}
+
+std::error_code WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    return PrepareWholeFile(path, bytes).Place();
 }
 
 WholeFileWriter::WholeFileWriter(std::string path) : path_(std::move(path))
@@ -287,13 +376,19 @@ void WholeFileWriter::Write(std::string_view bytes)
         Flush();
 }
 
-std::error_code WholeFileWriter::Commit()
+std::error_code WholeFileWriter::Close()
 {
     Flush();
     errno = 0;
     if (fd_ >= 0 && ::close(fd_) != 0 && !error_)
         error_ = LastError();
     fd_ = -1;
+    return error_;
+}
+
+std::error_code WholeFileWriter::Commit()
+{
+    Close();
     if (!error_ && std::rename(temp_.c_str(), path_.c_str()) != 0)
         error_ = LastError();
     committed_ = !error_;

@@ -19,10 +19,45 @@
 
 namespace engine {
 
+class WholeFileWriter;
+
+/// The bytes of a file written whole where no name shows them yet, for Place to give
+/// them their name later, on any thread: until then the file of that name, if any,
+/// stays as it was, and a file never placed leaves nothing behind when it goes, nor when
+/// the process is killed (it is an unnamed file; where the file system has none, a
+/// hidden temporary name, which only a kill leaves).
+class PreparedFile {
+public:
+    /// Nothing to place: Place succeeds and does nothing.
+    PreparedFile();
+    PreparedFile(PreparedFile&& other) noexcept;
+    PreparedFile& operator=(PreparedFile&& other) noexcept;
+    /// Removes the bytes unless they were placed.
+    ~PreparedFile();
+
+    /// Gives the bytes their name, replacing a file of that name: the first failure of
+    /// writing them or of naming them, or empty on success. Once only.
+    std::error_code Place();
+
+private:
+    friend PreparedFile PrepareWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
+    void Discard();
+
+    std::string path_;
+    int fd_ = -1;                            ///< the unnamed file
+    std::unique_ptr<WholeFileWriter> named_; ///< or the temporary name, closed
+    std::error_code error_;
+};
+
+/// PrepareWholeFile: writes `bytes`, the content the file at `path` is to have, into a
+/// file that no name shows yet; the file's Place puts it at `path`. A regular file that
+/// already holds exactly these bytes (an export run again into its own folder) is kept,
+/// its modification time made now, and there is nothing to place.
+PreparedFile PrepareWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
+
 /// WriteWholeFile: makes `bytes` the content of the file at `path`, replacing a file of
-/// that name. A regular file that already holds exactly these bytes (an export run again
-/// into its own folder) is kept, its modification time made now. Returns the system's
-/// error (empty on success); the temporary file is removed on every failure.
+/// that name: PrepareWholeFile, then Place. Returns the system's error (empty on
+/// success); the temporary file is removed on every failure.
 std::error_code WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 /// A file written whole or not at all, a piece at a time: the pieces go to a temporary
@@ -43,6 +78,9 @@ public:
 
     /// Appends `bytes`; after a failure it does nothing.
     void Write(std::string_view bytes);
+
+    /// Writes what is left and closes the temporary file: the first failure so far.
+    std::error_code Close();
 
     /// Writes what is left, closes the temporary file and renames it over the final
     /// name. The first failure of any step, or empty on success.

@@ -15,21 +15,32 @@ GlyphFiles::GlyphFiles(std::string folderText, std::string listFileName, std::st
 
 std::vector<OutputResult> GlyphFiles::Take(const DrawnGlyph& glyph)
 {
+    return PlacePrepared(Prepare(glyph));
+}
+
+std::vector<PreparedResult> GlyphFiles::Prepare(const DrawnGlyph& glyph) const
+{
     // The bytes first, then the name, then the file, so that a shortage of memory
     // touches no file.
+    std::vector<PreparedResult> prepared(1);
+    OutputResult& result = prepared.front().result;
     std::optional<std::vector<std::uint8_t>> bytes;
     if (!dryRun_) {
         bytes = Encode(glyph);
-        if (!bytes)
-            return {{GlyphOutcome::OutOfMemory, {}, std::make_error_code(std::errc::not_enough_memory)}};
+        if (!bytes) {
+            result = {GlyphOutcome::OutOfMemory, {}, std::make_error_code(std::errc::not_enough_memory)};
+            return prepared;
+        }
     }
     std::optional<std::string> path = GlyphFilePath(folderText_, listFileName_, glyph.character, extension_, naming_);
-    if (!path)
-        return {{GlyphOutcome::NoName, {}, {}}};
-    if (dryRun_)
-        return {{GlyphOutcome::Written, std::move(*path), {}}};
-    const std::error_code error = WriteWholeFile(*path, *bytes);
-    return {WriteResult(std::move(*path), error)};
+    if (!path) {
+        result = {GlyphOutcome::NoName, {}, {}};
+        return prepared;
+    }
+    if (!dryRun_)
+        prepared.front().file = PrepareWholeFile(*path, *bytes);
+    result = {GlyphOutcome::Written, std::move(*path), {}};
+    return prepared;
 }
 
 BitmapFiles::BitmapFiles(std::string folderText, std::string listFileName, bool dryRun, PixelDepth depth, GlyphNaming naming)

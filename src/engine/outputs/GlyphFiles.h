@@ -18,6 +18,9 @@ namespace engine {
 class GlyphFiles : public GlyphOutput {
 public:
     std::vector<OutputResult> Take(const DrawnGlyph& glyph) override;
+    bool FileEach() const override { return true; }
+    /// The glyph's file, its bytes written but not yet named.
+    std::vector<PreparedResult> Prepare(const DrawnGlyph& glyph) const override;
 
 protected:
     /// Files ending in `extension` in the folder `folderText` names, or in the folder of

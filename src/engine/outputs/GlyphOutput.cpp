@@ -31,6 +31,18 @@ OutputResult WriteResult(std::string path, std::error_code error)
     return {outcome, std::move(path), error};
 }
 
+std::vector<OutputResult> PlacePrepared(std::vector<PreparedResult> prepared)
+{
+    std::vector<OutputResult> results;
+    results.reserve(prepared.size());
+    for (PreparedResult& file : prepared) {
+        if (file.result.outcome == GlyphOutcome::Written)
+            file.result = WriteResult(std::move(file.result.path), file.file.Place());
+        results.push_back(std::move(file.result));
+    }
+    return results;
+}
+
 std::optional<char32_t> CodePointOf(std::string_view character)
 {
     const std::optional<std::string> text = CharacterUtf8(character);
@@ -68,6 +80,34 @@ std::vector<OutputResult> OutputList::Finish()
     for (const std::unique_ptr<GlyphOutput>& output : outputs_) {
         std::vector<OutputResult> finished = output->Finish();
         results.insert(results.end(), std::make_move_iterator(finished.begin()), std::make_move_iterator(finished.end()));
+    }
+    return results;
+}
+
+std::vector<std::vector<PreparedResult>> OutputList::PrepareEach(const DrawnGlyph& glyph) const
+{
+    std::vector<std::vector<PreparedResult>> prepared(outputs_.size());
+    for (std::size_t k = 0; k < outputs_.size(); ++k) {
+        if (outputs_[k]->FileEach() && (glyph.crop.width > 0 || outputs_[k]->TakesBlank()))
+            prepared[k] = outputs_[k]->Prepare(glyph);
+    }
+    return prepared;
+}
+
+bool OutputList::Gathers() const
+{
+    return std::any_of(outputs_.begin(), outputs_.end(), [](const auto& output) { return !output->FileEach(); });
+}
+
+std::vector<OutputResult> OutputList::Complete(std::vector<std::vector<PreparedResult>> prepared, const DrawnGlyph* glyph)
+{
+    std::vector<OutputResult> results;
+    for (std::size_t k = 0; k < outputs_.size(); ++k) {
+        const bool takes = glyph != nullptr && (glyph->crop.width > 0 || outputs_[k]->TakesBlank());
+        std::vector<OutputResult> taken = outputs_[k]->FileEach() ? PlacePrepared(std::move(prepared[k]))
+            : takes                                               ? outputs_[k]->Take(*glyph)
+                                                                  : std::vector<OutputResult>();
+        results.insert(results.end(), std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
     }
     return results;
 }

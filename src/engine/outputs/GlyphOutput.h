@@ -8,6 +8,7 @@
 /// columns an output stores (the ink columns, or the pen's advance, or a fixed cell,
 /// as the export asks) over the cell's height. Result: what became of one file.
 
+#include "FileWriter.h"
 #include "Gdi.h"
 #include "GlyphPixels.h"
 
@@ -68,6 +69,18 @@ struct OutputResult {
 /// Failed.
 OutputResult WriteResult(std::string path, std::error_code error);
 
+/// One file of a glyph made ready on any thread, to be put in place later, in list order.
+struct PreparedResult {
+    /// What became of the file so far: Written, once its bytes are in `file`, or why
+    /// there are none.
+    OutputResult result;
+    /// The bytes to put at the result's path.
+    PreparedFile file;
+};
+
+/// PlacePrepared: puts each prepared file in place, in order: what became of each file.
+std::vector<OutputResult> PlacePrepared(std::vector<PreparedResult> prepared);
+
 /// CodePointOf: the Unicode code point of `character` (either kind, WideCharacter.h),
 /// which outputs that describe glyphs by code point use; nothing when its bytes do not
 /// convert.
@@ -86,6 +99,13 @@ public:
     /// Ends the export, which took every glyph it will: the results of the files
     /// written only now.
     virtual std::vector<OutputResult> Finish() { return {}; }
+
+    /// Whether the output makes a file of each glyph alone, so that Prepare does Take's
+    /// work on any thread, several glyphs at once; else it gathers the glyphs it takes.
+    virtual bool FileEach() const { return false; }
+    /// With FileEach: Take's files of `glyph`, made whole but not yet in place; putting
+    /// them in place (PlacePrepared) gives Take's results.
+    virtual std::vector<PreparedResult> Prepare(const DrawnGlyph& /*glyph*/) const { return {}; }
 };
 
 /// Several outputs as one: each glyph goes to every output, in the order they were
@@ -99,6 +119,17 @@ public:
     std::vector<OutputResult> Finish() override;
     /// Whether any of the outputs takes a blank glyph; only those are handed one.
     bool TakesBlank() const override;
+
+    /// The files of `glyph` that the outputs making a file of each glyph make ready
+    /// (GlyphOutput::Prepare), on any thread: an entry for each output, empty for those
+    /// that gather.
+    std::vector<std::vector<PreparedResult>> PrepareEach(const DrawnGlyph& glyph) const;
+    /// Whether some output gathers the glyphs it takes.
+    bool Gathers() const;
+    /// Ends the Take that PrepareEach began, on the thread that owns the outputs, in the
+    /// order the glyphs came: each output's prepared files put in place, and `glyph`
+    /// taken by the outputs that gather (when there are). Take's results.
+    std::vector<OutputResult> Complete(std::vector<std::vector<PreparedResult>> prepared, const DrawnGlyph* glyph);
 
 private:
     std::vector<std::unique_ptr<GlyphOutput>> outputs_;

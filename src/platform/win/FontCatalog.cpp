@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 #include <tuple>
 
 namespace {
@@ -131,7 +132,7 @@ struct TableFamilies {
 
 /// The family names in the name table of face `index` of `file`; none for a file that
 /// has no name table (a Type 1 font).
-TableFamilies FamiliesInNameTable(const std::string& file, unsigned index)
+TableFamilies ReadFamiliesInNameTable(const std::string& file, unsigned index)
 {
     TableFamilies families;
     hb_blob_t* blob = hb_blob_create_from_file_or_fail(file.c_str());
@@ -167,6 +168,32 @@ TableFamilies FamiliesInNameTable(const std::string& file, unsigned index)
     hb_blob_destroy(table);
     hb_face_destroy(face);
     hb_blob_destroy(blob);
+    return families;
+}
+
+/// FamiliesInNameTable: ReadFamiliesInNameTable, each file read once while it stays the
+/// same file: a face is matched under several of its names before its first glyph, and
+/// each match reads the name tables of the face's fonts, where a look at the file's
+/// status costs a call where a reading costs six and the parse.
+TableFamilies FamiliesInNameTable(const std::string& file, unsigned index)
+{
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0)
+        return ReadFamiliesInNameTable(file, index);
+    using Key = std::tuple<std::string, unsigned, dev_t, ino_t, off_t, std::int64_t, long>;
+    const Key key{file, index, status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+    static std::mutex mutex;
+    static std::map<Key, TableFamilies> read;
+    {
+        const std::lock_guard lock(mutex);
+        if (const auto found = read.find(key); found != read.end())
+            return found->second;
+    }
+    TableFamilies families = ReadFamiliesInNameTable(file, index);
+    const std::lock_guard lock(mutex);
+    if (read.size() >= 256)
+        read.clear();
+    read.emplace(key, families);
     return families;
 }
 
