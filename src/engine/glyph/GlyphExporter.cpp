@@ -1,5 +1,6 @@
 #include "GlyphExporter.h"
 
+#include "DistanceField.h"
 #include "GlyphCapture.h"
 #include "WideCharacter.h"
 
@@ -133,9 +134,22 @@ GlyphReport ExportGlyph(TCanvas& surface, bool vertical, std::string_view charac
         report.outcome = GlyphOutcome::Lacking;
         return report;
     }
+    std::optional<GlyphField> field;
+    if (settings.distanceField > 0) {
+        // The outline of the font that drew the glyph, on the face's baseline.
+        HGDIOBJ face = report.drawnBy > 0 ? SelectObject(dc, settings.fallbacks[static_cast<std::size_t>(report.drawnBy - 1)]) : nullptr;
+        field = DrawDistanceField(dc, character, settings.distanceField, *report.crop, placement.drawX,
+                                  placement.drawY + captured->metrics.tmAscent);
+        if (face != nullptr)
+            SelectObject(dc, face);
+        if (!field) {
+            report.outcome = GlyphOutcome::NoOutline;
+            return report;
+        }
+    }
     HandOver(report, output,
              DrawnGlyph{character, captured->metrics, *report.crop, captured->pixels, back, placement.drawX, report.advance,
-                        !captured->crop});
+                        !captured->crop, field ? &*field : nullptr});
     return report;
 }
 
