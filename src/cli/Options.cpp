@@ -394,6 +394,7 @@ ParseResult ParseCommandLine(int argc, char** argv)
                "  2      bad usage or input: the list cannot be read or is not valid in its\n"
                "         encoding, the output folder is a file or cannot be made, an option is\n"
                "         unknown or out of range, a glyph is larger than a page of the atlas\n"
+               "         or, for --distance-field, drawn from a bitmap strike\n"
                "  128+N  stopped by signal N (130: Ctrl-C) between two files; every file\n"
                "         written is whole");
     try {
