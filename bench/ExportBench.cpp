@@ -18,13 +18,15 @@
 // surface as large as the glyphs need, where the workers' memory counts: with -j 1 and
 // -j 32, on two characters and on 64. Last, the atlas: the same list at 32 pixels packed
 // into a texture atlas (--atlas) with -j 1 and -j 2, against the same floor, which draws
-// the same glyphs. And the Hangul syllables, beyond the code page, in Droid Sans Fallback at
-// 32 pixels against the floor drawing the same code points.
+// the same glyphs; and the atlas of distance fields (--distance-field 4) against
+// inkcast_render_floor --sdf 4, FreeType's sdf renderer over the same outlines. And the
+// Hangul syllables, beyond the code page, in Droid Sans Fallback at 32 pixels against the
+// floor drawing the same code points.
 //
 // Usage: inkcast_export_bench [rounds] [face] [program...]   (default 5 rounds, IPAGothic,
 //                                                           the inkcast-export of this build)
 //        inkcast_export_bench memory [rounds] [face] [program...]   the peak memory alone
-//        inkcast_export_bench atlas [rounds] [face]    the atlas alone
+//        inkcast_export_bench atlas [rounds] [face]    the atlases alone
 //        inkcast_export_bench hangul [rounds] [face]   the Hangul syllables alone (default
 //                                                      face Droid Sans Fallback)
 // Each PROGRAM is an inkcast-export to measure, each run in every round beside the others
@@ -120,6 +122,7 @@ void PeakMemory(const std::vector<std::string>& programs, int rounds, const std:
 }
 
 /// The atlas of the list at 32 pixels, with -j 1 and -j 2, against the floor at 32 pixels,
+/// then the atlas of its distance fields against the sdf floor,
 /// over `rounds` rounds.
 void AtlasAgainstFloor(int rounds, const std::string& face, const std::string& fontFile, const fs::path& list, const fs::path& out)
 {
@@ -136,6 +139,23 @@ void AtlasAgainstFloor(int rounds, const std::string& face, const std::string& f
         }
     }
     std::printf("  floor %.3f s; -j 1 %s; -j 2 %s\n", Median(floors), MedianAndRange(ratios[0]).c_str(), MedianAndRange(ratios[1]).c_str());
+
+    std::printf("\nthe atlas of distance fields (--distance-field 4) at 32 pixels, time as a multiple of the sdf floor's "
+                "(inkcast_render_floor --sdf 4): median [min-max] over %d rounds\n",
+                rounds);
+    const std::vector<std::string> sdfFloor{INKCAST_RENDER_FLOOR, "--sdf", "4", fontFile, "32", list.string(), out.string()};
+    std::vector<double> sdfFloors, sdfRatios[2];
+    for (int round = 0; round < rounds; ++round) {
+        const double f = IntoFreshFolder(sdfFloor, out);
+        sdfFloors.push_back(f);
+        for (int jobs = 1; jobs <= 2; ++jobs) {
+            const std::vector<std::string> exporter{INKCAST_EXPORT, "-q", "-j", std::to_string(jobs), "-f", face, "--pixels", "32",
+                                                    "--atlas", "jis", "--distance-field", "4", "-o", out.string(), list.string()};
+            sdfRatios[jobs - 1].push_back(IntoFreshFolder(exporter, out) / f);
+        }
+    }
+    std::printf("  floor %.3f s; -j 1 %s; -j 2 %s\n", Median(sdfFloors), MedianAndRange(sdfRatios[0]).c_str(),
+                MedianAndRange(sdfRatios[1]).c_str());
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 // fclose, with no drawing surface, no ink scan and no care for partial files. Prints
 // glyphs per second.
 //
-// Usage: inkcast_render_floor [--gdi] FONT-FILE PIXELS LIST OUTPUT-FOLDER
-// LIST is CP932 text (UTF-8 after a byte-order mark), one character a line. Without --gdi FreeType loads and renders each
-// glyph as it does by default; with --gdi it loads and renders it with the settings that
+// Usage: inkcast_render_floor [--gdi | --sdf SPREAD] FONT-FILE PIXELS LIST OUTPUT-FOLDER
+// LIST is CP932 text (UTF-8 after a byte-order mark), one character a line. Without --gdi
+// FreeType loads and renders each glyph as it does by default; with --gdi it loads and renders it with the settings that
 // Inkcast's GDI stand-in chooses for the face at that size (the interpreter, the load
-// flags, the render mode), so that the floor does the same FreeType work.
+// flags, the render mode), so that the floor does the same FreeType work. With --sdf it
+// loads each outline unhinted (FT_LOAD_NO_BITMAP) and renders its signed distance field,
+// SPREAD pixels either side, with FreeType's sdf renderer: the work of a distance field.
 
 #include "RenderRules.h"
 
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MODULE_H
 #include <iconv.h>
 #include <string>
 #include <vector>
@@ -59,11 +62,12 @@ void Put32(std::vector<unsigned char>& b, std::size_t at, unsigned v)
 int main(int argc, char** argv)
 {
     const bool gdi = argc == 6 && std::string(argv[1]) == "--gdi";
-    if (argc != 5 && !gdi) {
-        std::fprintf(stderr, "usage: %s [--gdi] FONT-FILE PIXELS LIST OUTPUT-FOLDER\n", argv[0]);
+    const bool sdf = argc == 7 && std::string(argv[1]) == "--sdf";
+    if (argc != 5 && !gdi && !sdf) {
+        std::fprintf(stderr, "usage: %s [--gdi | --sdf SPREAD] FONT-FILE PIXELS LIST OUTPUT-FOLDER\n", argv[0]);
         return 2;
     }
-    char** args = argv + (gdi ? 2 : 1);
+    char** args = argv + (gdi ? 2 : sdf ? 3 : 1);
     const int pixels = std::stoi(args[1]);
     const std::vector<char32_t> characters = ReadList(args[2]);
     const std::string folder = args[3];
@@ -82,6 +86,12 @@ int main(int argc, char** argv)
         PinRasteriser(library, settings);
         loadFlags = settings.loadFlags;
         renderMode = settings.renderMode;
+    }
+    if (sdf) {
+        FT_Int spread = std::stoi(argv[2]);
+        FT_Property_Set(library, "sdf", "spread", &spread);
+        loadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING;
+        renderMode = FT_RENDER_MODE_SDF;
     }
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
     const int height = static_cast<int>((face->size->metrics.ascender - face->size->metrics.descender) >> 6);

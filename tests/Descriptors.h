@@ -232,6 +232,8 @@ struct Descriptor {
     std::vector<std::string> pages;
     std::vector<std::map<std::string, int>> chars;
     std::optional<std::vector<std::map<std::string, int>>> kernings;
+    /// The JSON form's distanceField object, when it has one.
+    std::optional<DescriptorFields> distanceField;
 };
 
 inline std::map<std::string, int> DescriptorNumbers(const DescriptorFields& fields)
@@ -581,13 +583,17 @@ inline DescriptorFields JsonFields(const Json& object)
     return fields;
 }
 
-/// The JSON form: objects info and common, arrays pages, chars and kernings.
+/// The JSON form: objects info and common (and distanceField), arrays pages, chars and
+/// kernings.
 inline Descriptor ReadJson(const std::string& text)
 {
     Descriptor d;
     const Json document = JsonReader(text).Document();
-    if (document.kind != Json::Kind::Object || document.keys.size() != 5)
-        Refuse("a document that is not an object of info, common, pages, chars and kernings");
+    const bool field = std::find(document.keys.begin(), document.keys.end(), "distanceField") != document.keys.end();
+    if (document.kind != Json::Kind::Object || document.keys.size() != (field ? 6u : 5u))
+        Refuse("a document that is not an object of info, common, pages, chars and kernings (and distanceField)");
+    if (field)
+        d.distanceField = JsonFields(document["distanceField"]);
     d.info = JsonFields(document["info"]);
     d.common = JsonFields(document["common"]);
     for (const Json& page : document["pages"].items) {

@@ -486,3 +486,151 @@ TEST(Sheet, AKnownListMakesASheetOfItsSizeAndALongOneSeveralPages)
     EXPECT_GT(first.height + cellHeight, engine::kSheetMaxSide);
     EXPECT_FALSE(fs::exists(dir / "long_2.png"));
 }
+
+namespace {
+
+/// The glyph files' field values (grey PNG files) by code point, read from `folder`
+/// through the manifest `rows`.
+std::map<int, Image> FieldFiles(const std::vector<std::vector<std::string>>& rows)
+{
+    std::map<int, Image> files;
+    for (const auto& row : rows)
+        files[CodePoint(row[2])] = Read(row[0]);
+    return files;
+}
+
+} // namespace
+
+TEST(DistanceField, TheAtlasInEachFormSaysItHoldsFieldsAndHoldsTheFilesFieldsInItsChannels)
+{
+    struct Case {
+        const char* form;
+        const char* options;
+        bool white;
+        std::vector<int> channels; // alpha, red, green, blue
+    } const cases[] = {
+        {"txt", "--padding 1", true, {0, 4, 4, 4}},
+        {"xml", "--page-ink black -j 2", false, {0, 0, 0, 0}},
+        {"json", "--crop advance -j 2", true, {0, 4, 4, 4}},
+    };
+    const int spread = 3;
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteBytes(dir / "list.txt", kList);
+        const std::string what = std::string(c.form) + " " + c.options;
+        const ExportResult r = Export("-q --pixels 20 -f IPAGothic --format png --distance-field " + std::to_string(spread)
+                                      + " --manifest " + Q(dir / "m.csv") + " --atlas font --atlas-format " + c.form + " "
+                                      + c.options + " -o " + Q(dir.Path().string()) + " " + Q(dir / "list.txt"));
+        ASSERT_EQ(r.status, 0) << what << r.err;
+        const auto manifest = ManifestRows(ReadBytes(dir / "m.csv"));
+        ASSERT_EQ(manifest.size(), 8u);
+        const std::map<int, Image> files = FieldFiles(manifest);
+        const Descriptor d = ReadDescriptor(dir / DescriptorName(c.form), c.form);
+        const DescriptorFields field = std::string(c.form) == "json" ? d.distanceField.value_or(DescriptorFields{}) : d.info;
+        EXPECT_EQ(field.count("fieldType") ? field.at("fieldType") : "", "sdf") << what;
+        EXPECT_EQ(field.count("distanceRange") ? field.at("distanceRange") : "", std::to_string(2 * spread)) << what;
+        const char* const channelKeys[] = {"alphaChnl", "redChnl", "greenChnl", "blueChnl"};
+        for (std::size_t k = 0; k < 4; ++k)
+            EXPECT_EQ(d.common.at(channelKeys[k]), std::to_string(c.channels[k])) << what << " " << channelKeys[k];
+        const int p = std::stoi(d.info.at("padding").substr(0, d.info.at("padding").find(',')));
+        ASSERT_EQ(d.pages.size(), 1u) << what;
+        const Image page = Read(dir / d.pages[0]);
+        ASSERT_EQ(page.channels, 2) << what;
+        ASSERT_EQ(d.chars.size(), manifest.size()) << what;
+        for (const auto& row : manifest) {
+            const int id = CodePoint(row[2]);
+            const auto ch = *std::find_if(d.chars.begin(), d.chars.end(), [id](const auto& x) { return x.at("id") == id; });
+            const Image& file = files.at(id);
+            ASSERT_EQ(file.channels, 1) << what << " " << row[0] << file.error;
+            // The box grown by the spread on every side: the file's field, at its place.
+            EXPECT_EQ(file.width, std::stoi(row[5]) + 2 * spread) << what << " " << row[2];
+            EXPECT_EQ(file.height, std::stoi(row[6]) + 2 * spread) << what << " " << row[2];
+            EXPECT_EQ(ch.at("width"), file.width + 2 * p) << what << " " << row[2];
+            EXPECT_EQ(ch.at("height"), file.height + 2 * p) << what << " " << row[2];
+            EXPECT_EQ(ch.at("xoffset"), std::stoi(row[4]) - spread - p) << what << " " << row[2];
+            EXPECT_EQ(ch.at("yoffset"), -spread - p) << what << " " << row[2];
+            EXPECT_EQ(ch.at("xadvance"), std::stoi(row[9])) << what << " " << row[2];
+            int wrong = 0;
+            for (int y = 0; y < file.height; ++y) {
+                for (int x = 0; x < file.width; ++x) {
+                    const std::uint8_t value = file.At(x, y)[0];
+                    const std::uint8_t* pixel = page.At(ch.at("x") + p + x, ch.at("y") + p + y);
+                    wrong += pixel[0] != (c.white ? 255 : value) || pixel[1] != value;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << what << " " << row[2];
+            // Beyond the field, the padding is the farthest outside.
+            if (p > 0) {
+                EXPECT_EQ(page.At(ch.at("x"), ch.at("y"))[1], 0) << what << " " << row[2];
+            }
+        }
+    }
+}
+
+TEST(DistanceField, CrossesTheMiddleWithinAPixelOfTheDrawnInkEdgeRisingInward)
+{
+    // The test face's "B" is an outline without hints: a right triangle, its right side upright.
+    TempDir dir;
+    const std::string font = INKCAST_TEST_DATA "/fonts/InkcastStrike.ttf";
+    const std::string common = "-q -f " + Q(font) + " --pixels 96 --chars B --names codepoint --format png --format bmp ";
+    ASSERT_EQ(Export(common + "-o " + Q(dir / "drawn")).status, 0);
+    const int spread = 6;
+    const ExportResult r = Export(common + "--distance-field " + std::to_string(spread) + " -o " + Q(dir / "field"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Image drawn = Read(dir / "drawn/U+0042.png");
+    const Image field = Read(dir / "field/U+0042.png");
+    const Image bmp = Read(dir / "field/U+0042.bmp");
+    ASSERT_EQ(drawn.error + field.error + bmp.error, "");
+    ASSERT_EQ(field.width, drawn.width + 2 * spread);
+    ASSERT_EQ(field.height, drawn.height + 2 * spread);
+    // The 8-bit BMP file holds the same field, a grey a palette index.
+    ASSERT_EQ(bmp.bits, 8);
+    for (int y = 0; y < field.height; y += 7) {
+        for (int x = 0; x < field.width; x += 5) {
+            const int index = bmp.indices[static_cast<std::size_t>(y) * bmp.width + x];
+            EXPECT_EQ(bmp.palette[static_cast<std::size_t>(index)][0], field.At(x, y)[0]) << x << "," << y;
+        }
+    }
+    // Along rows through the glyph: where the drawn ink turns to half, the field crosses 128.
+    int rowsChecked = 0;
+    for (int y = drawn.height / 3; y < drawn.height * 2 / 3; y += 4) {
+        int inkEdge = -1; // the last column of the drawn row whose ink is at least half
+        for (int x = 0; x < drawn.width; ++x) {
+            if (drawn.At(x, y)[1] >= 128)
+                inkEdge = x;
+        }
+        if (inkEdge < 0)
+            continue;
+        ++rowsChecked;
+        const int fy = y + spread;
+        int crossing = -1; // the last column of the field row at or above 128
+        for (int x = 0; x < field.width; ++x) {
+            if (field.At(x, fy)[0] >= 128)
+                crossing = x - spread;
+        }
+        EXPECT_LE(std::abs(crossing - inkEdge), 1) << "row " << y;
+        // From deep inside out past the box's edge, never rising.
+        for (int x = std::max(inkEdge - spread, 0) + spread; x + 1 < field.width; ++x)
+            EXPECT_GE(field.At(x, fy)[0], field.At(x + 1, fy)[0]) << "row " << y << " column " << x;
+        EXPECT_EQ(field.At(field.width - 1, fy)[0], 0) << "row " << y << ": the spread from the edge is the farthest";
+    }
+    EXPECT_GT(rowsChecked, 5);
+}
+
+TEST(DistanceField, IsRefusedWhereNoOutlineCanBeHadAndOutOfRange)
+{
+    TempDir dir;
+    const std::string strike = Q(INKCAST_TEST_DATA "/fonts/InkcastStrike.ttf");
+    // At 12 pixels the test face draws "A" from its bitmap strike.
+    const ExportResult refused = Export("-q -f " + strike + " --pixels 12 --chars A --distance-field 4 -o " + Q(dir / "out"));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("from a bitmap strike, not an outline, and --distance-field needs outlines"), std::string::npos)
+        << refused.err;
+    EXPECT_TRUE(FilesIn(dir / "out").empty());
+    for (const char* options : {"--distance-field 1", "--distance-field 33", "--distance-field 4 --bits 24",
+                                "--distance-field 4 --format c", "--distance-field 4 -f @IPAGothic"}) {
+        const ExportResult r = Export(std::string("-q --chars A -o ") + Q(dir / "other") + " " + options);
+        EXPECT_EQ(r.status, 2) << options;
+        EXPECT_NE(r.err.find("--distance-field"), std::string::npos) << options << r.err;
+    }
+}

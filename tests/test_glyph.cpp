@@ -1,5 +1,6 @@
 #include "BitmapFile.h"
 #include "CodePage.h"
+#include "DistanceField.h"
 #include "FileWriter.h"
 #include "FontCatalog.h"
 #include "Gdi.h"
@@ -13,7 +14,9 @@
 #include "TempDir.h"
 #include "Unprivileged.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -694,4 +697,80 @@ TEST_F(GlyphExport, AListOfOutputsGivesEachGlyphToEveryOutputAndTheFirstNamesIt)
     EXPECT_EQ(firstOutput.taken, std::vector<std::string>{"A"});
     EXPECT_EQ(secondOutput.taken, std::vector<std::string>{"A"});
     EXPECT_TRUE(outputs.Finish().empty());
+}
+
+namespace {
+
+/// GGO_NATIVE records: one contour from `start` through `curves`, each a type and its points
+/// in whole pixels.
+std::vector<std::uint8_t> NativeOutline(POINT start, const std::vector<std::pair<WORD, std::vector<POINT>>>& curves)
+{
+    const auto fx = [](LONG v) { return FIXED{0, static_cast<short>(v)}; };
+    std::vector<std::uint8_t> out(sizeof(TTPOLYGONHEADER));
+    const auto put = [&out](const auto& value) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
+        out.insert(out.end(), bytes, bytes + sizeof value);
+    };
+    for (const auto& [type, points] : curves) {
+        put(type);
+        put(static_cast<WORD>(points.size()));
+        for (const POINT& p : points)
+            put(POINTFX{fx(p.x), fx(p.y)});
+    }
+    const TTPOLYGONHEADER header{static_cast<DWORD>(out.size()), TT_POLYGON_TYPE, POINTFX{fx(start.x), fx(start.y)}};
+    std::memcpy(out.data(), &header, sizeof header);
+    return out;
+}
+
+} // namespace
+
+TEST(DistanceField, LinesAndQuadraticAndCubicCurvesMakeTheFieldsOfTheirShapes)
+{
+    // An 18 × 16 pixel box, clockwise as TrueType draws outer contours (y up); its top
+    // straight, or bulging to 20.5 pixels in its middle as one quadratic curve, or as the
+    // cubic curve that is the same parabola.
+    using Curves = std::vector<std::pair<WORD, std::vector<POINT>>>;
+    const std::pair<WORD, std::vector<POINT>> sides{TT_PRIM_LINE, {{18, 0}, {0, 0}}};
+    const Curves lines{{TT_PRIM_LINE, {{0, 16}, {18, 16}}}, sides};
+    const Curves quadratic{{TT_PRIM_LINE, {{0, 16}}}, {TT_PRIM_QSPLINE, {{9, 25}, {18, 16}}}, sides};
+    const Curves cubic{{TT_PRIM_LINE, {{0, 16}}}, {TT_PRIM_CSPLINE, {{6, 22}, {12, 22}, {18, 16}}}, sides};
+    const int spread = 4;
+    // The value of the pixel whose bottom-left corner is (x, y) from the origin; 0 beyond.
+    const auto value = [](const OutlineField& f, int x, int y) {
+        const int column = x - f.left, row = f.top - 1 - y;
+        if (column < 0 || row < 0 || column >= f.width || row >= f.height)
+            return 0;
+        return static_cast<int>(f.values[static_cast<std::size_t>(row) * f.width + column]);
+    };
+    const std::optional<OutlineField> box = RenderOutlineField(NativeOutline({0, 0}, lines), spread);
+    ASSERT_TRUE(box);
+    // The outline's bounds grown by the spread.
+    EXPECT_EQ(std::tie(box->left, box->top, box->width, box->height), std::make_tuple(-spread, 16 + spread, 18 + 2 * spread, 16 + 2 * spread));
+    EXPECT_EQ(value(*box, 9, 8), 255) << "more than the spread inside";
+    // Across the left side: 128 on it, 128 / spread a pixel either way (pixel centres are
+    // half a pixel off it), rising inward.
+    for (int x = -spread; x < spread; ++x)
+        EXPECT_NEAR(value(*box, x, 8), 128 + (x + 0.5) * 128 / spread, 2) << x;
+    std::optional<OutlineField> curved[2] = {RenderOutlineField(NativeOutline({0, 0}, quadratic), spread),
+                                             RenderOutlineField(NativeOutline({0, 0}, cubic), spread)};
+    ASSERT_TRUE(curved[0] && curved[1]);
+    // Above the straight top, inside the bulge: outside the box, inside either curve.
+    EXPECT_LT(value(*box, 9, 19), 128);
+    for (const auto& f : curved) {
+        EXPECT_GT(value(*f, 9, 19), 128);
+        EXPECT_LT(value(*f, 9, 21), 128) << "beyond the bulge's top";
+    }
+    int far = 0;
+    for (int y = -spread; y < 25 + spread; ++y) {
+        for (int x = -spread; x < 18 + spread; ++x)
+            far = std::max(far, std::abs(value(*curved[0], x, y) - value(*curved[1], x, y)));
+    }
+    EXPECT_LE(far, 3) << "the quadratic and the cubic parabola";
+    // No contour is an empty field; a record cut short is refused.
+    const std::optional<OutlineField> empty = RenderOutlineField({}, spread);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->width * empty->height, 0);
+    std::vector<std::uint8_t> cut = NativeOutline({0, 0}, lines);
+    cut.resize(cut.size() - 4);
+    EXPECT_FALSE(RenderOutlineField(cut, spread));
 }

@@ -109,6 +109,7 @@ engine::ExportSettings SettingsFor(const Config& config, bool manifest)
         || !config.atlas.empty();
     settings.crop = config.crop;
     settings.cellWidth = config.cellWidth;
+    settings.distanceField = config.distanceField;
     return settings;
 }
 
@@ -407,7 +408,7 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     meter.Finish();
 
     // The report.
-    int status = report.TooLarge() ? kExitUsage : report.Totals().failed > 0 ? kExitWriteFailed : kExitOk;
+    int status = report.Refused() ? kExitUsage : report.Totals().failed > 0 ? kExitWriteFailed : kExitOk;
     if (!feed->Problem().empty() && StopSignal() == 0) {
         Say(err, "inkcast-export: " + feed->Problem() + "\n");
         status = kExitUsage;

@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "ListText.h"
+#include "DistanceField.h"
 #include "TextureAtlas.h"
 #include "Version.h"
 
@@ -135,6 +136,14 @@ void CheckOutputOptions(const Config& c, const CLI::App& app)
         && std::none_of(c.formats.begin(), c.formats.end(), [&](Format f) { return BitsFor(c, f) == 1; })
         && (c.atlas.empty() || BitsFor(c, Format::Png) != 1))
         throw CLI::ValidationError("--threshold", "it decides the ink of 1-bit pixels, and no output here is 1-bit; add --bits 1");
+    if (c.distanceField > 0) {
+        if (cFile)
+            throw CLI::ValidationError("--distance-field", "the fields go to PNG and BMP files and the atlas, not to the C file");
+        if (c.bits != 0 && c.bits != 8)
+            throw CLI::ValidationError("--distance-field", "a field is 8 bits a pixel: use --bits 8, or leave it out");
+        if (!c.face.empty() && c.face.front() == '@')
+            throw CLI::ValidationError("--distance-field", "the fields are made of upright outlines: name the face without \"@\"");
+    }
 }
 
 } // namespace
@@ -178,6 +187,8 @@ int BitsFor(const Config& config, Format format)
 {
     if (config.bits != 0)
         return config.bits;
+    if (config.distanceField > 0)
+        return 8;
     return format == Format::Png ? 8 : format == Format::C ? 1 : 24;
 }
 
@@ -353,6 +364,13 @@ ParseResult ParseCommandLine(int argc, char** argv)
                    "or json (NAME.json, the fields of the text form)")
         ->check(Accepts(kAtlasFormat))
         ->capture_default_str();
+    app.add_option("--distance-field", c.distanceField,
+                   "store each glyph as the signed distance field of its outline, SPREAD (2 to 32)\n"
+                   "pixels either side of it, its box grown by SPREAD: 128 on the outline,\n"
+                   "brighter inside; in the atlas as its ink, in PNG and BMP files as greys (8 bits)")
+        ->option_text("SPREAD")
+        ->transform(Decimal())
+        ->check(CLI::Range(engine::kSmallestSpread, engine::kLargestSpread));
     app.add_option("--sheet", c.sheet,
                    "also draw every glyph on a grid, with its character and code point, in the PNG\n"
                    "file FILE.png (then FILE_1.png... past 4096 pixels), to look a whole export over")
@@ -376,6 +394,7 @@ ParseResult ParseCommandLine(int argc, char** argv)
                "  2      bad usage or input: the list cannot be read or is not valid in its\n"
                "         encoding, the output folder is a file or cannot be made, an option is\n"
                "         unknown or out of range, a glyph is larger than a page of the atlas\n"
+               "         or, for --distance-field, drawn from a bitmap strike\n"
                "  128+N  stopped by signal N (130: Ctrl-C) between two files; every file\n"
                "         written is whole");
     try {

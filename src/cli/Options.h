@@ -103,6 +103,7 @@ struct Config {
     int spacing = 1;            ///< pixels between two glyphs on the atlas
     bool kerning = false;       ///< the kerning pairs in the atlas's descriptor
     engine::BmFontForm atlasFormat = engine::BmFontForm::Text;
+    int distanceField = 0;      ///< the spread of the glyphs' distance fields; 0: the glyphs as drawn
     std::string sheet;          ///< the contact sheet's first page; empty: no sheet
     int jobs = 0;               ///< workers that draw; 0: one a core this process may use
     bool listFonts = false;
@@ -118,7 +119,7 @@ std::optional<int> SizeTenths(const std::string& text);
 std::optional<PixelSize> ParsePixelSize(const std::string& text, int largest);
 
 /// The bits a pixel of `format`'s files: the --bits asked for, else the format's own
-/// (bmp 24, png 8, c 1). The atlas's pages are PNG files.
+/// (bmp 24, png 8, c 1), and 8 for a distance field. The atlas's pages are PNG files.
 int BitsFor(const Config& config, Format format);
 
 /// The parsed command line, or the status to exit with at once (help and version

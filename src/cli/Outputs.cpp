@@ -40,6 +40,7 @@ RunOutputs MakeOutputs(const Config& config, HDC dc)
         options.ink = config.pageInk;
         options.form = config.atlasFormat;
         options.face = config.face;
+        options.distanceField = config.distanceField;
         options.kerningFont = config.kerning ? dc : nullptr;
         auto atlas = std::make_unique<engine::TextureAtlas>(config.output, config.list, options, config.dryRun);
         outputs.atlas = atlas.get();

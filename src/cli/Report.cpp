@@ -123,6 +123,15 @@ bool RunReport::Record(const std::string& c, const engine::GlyphReport& report)
         const std::string gap = text.empty() || shown.codePoint.empty() ? "" : " ";
         withoutFile_.push_back(text + gap + shown.codePoint + " (" + word + ")");
     }
+    if (report.outcome == engine::GlyphOutcome::NoOutline) {
+        // Every glyph of such a face would fail alike.
+        stopped_ = true;
+        refused_ = true;
+        meter_.Message("inkcast-export: the face draws " + shown.text + " (" + shown.codePoint
+                       + ") from a bitmap strike, not an outline, and --distance-field needs outlines: choose a "
+                         "scalable face or another size\n");
+        return false;
+    }
     if (!drawn) {
         ++counts_.noInk;
         return true;
@@ -149,7 +158,7 @@ bool RunReport::Record(const std::string& c, const engine::GlyphReport& report)
     if (anyFile(engine::GlyphOutcome::TooLarge)) {
         // No atlas can be made of these pages: nothing more is drawn for it.
         stopped_ = true;
-        tooLarge_ = true;
+        refused_ = true;
         const SIZE needs = engine::AtlasRectangle(*report.crop, config_.padding);
         const std::string size = std::to_string(needs.cx) + "x" + std::to_string(needs.cy);
         meter_.Message("inkcast-export: the glyph of " + shown.text + " (" + shown.codePoint + ") needs " + size

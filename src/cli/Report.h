@@ -51,8 +51,9 @@ public:
     const Counts& Totals() const { return counts_; }
     /// Whether a Character stopped the export.
     bool Stopped() const { return stopped_; }
-    /// Whether what stopped it was a glyph too large for the atlas.
-    bool TooLarge() const { return tooLarge_; }
+    /// Whether what stopped it was a glyph that the options cannot take: too large for
+    /// the atlas, or without the outline a distance field needs.
+    bool Refused() const { return refused_; }
 
     /// The summary's lines: the counts, the first Characters that got no file, the glyphs
     /// that reached the edge of the `surface`, and the output folder made (`folderMade`).
@@ -72,7 +73,7 @@ private:
     Counts counts_;
     std::vector<std::string> withoutFile_;
     bool stopped_ = false;
-    bool tooLarge_ = false;
+    bool refused_ = false;
     std::optional<PixelSize> pageSizeChosen_;
 };
 

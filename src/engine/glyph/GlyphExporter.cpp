@@ -1,5 +1,6 @@
 #include "GlyphExporter.h"
 
+#include "DistanceField.h"
 #include "GlyphCapture.h"
 #include "WideCharacter.h"
 
@@ -55,6 +56,17 @@ std::optional<GlyphCrop> Box(const GlyphCapture& capture, const GlyphPlacement& 
         return GlyphCrop{placement.drawX, placement.drawY, settings.cellWidth, capture.cellHeight};
     }
     return std::nullopt;
+}
+
+/// Runs `step` with the font that drew the glyph selected into `dc`: the face (selected
+/// already) when `drawnBy` is 0, else that fallback of the settings, the face put back after.
+template <class Step>
+void InDrawingFont(HDC dc, const ExportSettings& settings, int drawnBy, Step step)
+{
+    HGDIOBJ face = drawnBy > 0 ? SelectObject(dc, settings.fallbacks[static_cast<std::size_t>(drawnBy - 1)]) : nullptr;
+    step();
+    if (face != nullptr)
+        SelectObject(dc, face);
 }
 
 /// Whether any pixel of the surface's last column or last row, within the scanned region,
@@ -118,12 +130,8 @@ GlyphReport ExportGlyph(TCanvas& surface, bool vertical, std::string_view charac
     }
     report.metrics = captured->metrics;
     report.atSurfaceEdge = InkAtEdge(*captured, placement, vertical, back);
-    if (settings.measureAdvance || settings.crop != CropMode::Ink) {
-        HGDIOBJ face = report.drawnBy > 0 ? SelectObject(dc, settings.fallbacks[static_cast<std::size_t>(report.drawnBy - 1)]) : nullptr;
-        report.advance = Advance(dc, character);
-        if (face != nullptr)
-            SelectObject(dc, face);
-    }
+    if (settings.measureAdvance || settings.crop != CropMode::Ink)
+        InDrawingFont(dc, settings, report.drawnBy, [&] { report.advance = Advance(dc, character); });
     report.crop = Box(*captured, placement, settings, report.advance);
     if (!report.crop) {
         // No file, but an output that describes every character's advance takes it.
@@ -140,9 +148,21 @@ GlyphReport ExportGlyph(TCanvas& surface, bool vertical, std::string_view charac
         report.outcome = GlyphOutcome::Lacking;
         return report;
     }
+    std::optional<GlyphField> field;
+    if (settings.distanceField > 0) {
+        // The outline of the font that drew the glyph, on the face's baseline.
+        InDrawingFont(dc, settings, report.drawnBy, [&] {
+            field = DrawDistanceField(dc, character, settings.distanceField, *report.crop, placement.drawX,
+                                      placement.drawY + captured->metrics.tmAscent);
+        });
+        if (!field) {
+            report.outcome = GlyphOutcome::NoOutline;
+            return report;
+        }
+    }
     HandOver(report, output,
              DrawnGlyph{character, captured->metrics, *report.crop, captured->pixels, back, placement.drawX, report.advance,
-                        !captured->crop});
+                        !captured->crop, field ? &*field : nullptr});
     return report;
 }
 

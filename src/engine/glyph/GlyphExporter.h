@@ -55,6 +55,9 @@ struct ExportSettings {
     /// findMissing): the first that has it draws it, at its own size, its baseline on the
     /// face's and within the face's cell.
     std::vector<HFONT> fallbacks;
+    /// With 2 or more: each glyph that reaches an output carries the signed distance field
+    /// of its outline (DistanceField.h) that reaches this many pixels either side of it.
+    int distanceField = 0;
 };
 
 /// What became of one Character, with what was learnt of it on the way.
@@ -86,9 +89,11 @@ struct GlyphReport {
 /// `character` (ANSI bytes) at the placement's point on the surface's device context in
 /// the font that the caller selected into it (a GlyphDrawer), reads the font's metrics,
 /// scans for the crop (a vertical face's rows and columns the other way round), boxes the
-/// glyph as the settings ask and hands it to `output`. A glyph whose box has no columns
-/// (no ink; for Advance and Cell, no ink and no advance either) is NoInk: it makes no
-/// file, and goes, with a box of no columns, only to an output that takes blank glyphs.
+/// glyph as the settings ask and hands it to `output`, with its distance field when the
+/// settings ask for one (NoOutline, and no output, when the font has no outline for it).
+/// A glyph whose box has no columns (no ink; for Advance and Cell, no ink and no advance
+/// either) is NoInk: it makes no file, and goes, with a box of no columns, only to an
+/// output that takes blank glyphs.
 GlyphReport ExportGlyph(TCanvas& surface, bool vertical, std::string_view character, const GlyphPlacement& placement,
                         GlyphOutput& output, const ExportSettings& settings = {});
 

@@ -6,13 +6,15 @@
 
 #include "GlyphOutput.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
 
 /// An output that keeps a copy of the one glyph it took: its box's pixels (a point
-/// beyond the surface as the background) and everything else the outputs take.
+/// beyond the surface as the background), its distance field, and everything else the
+/// outputs take.
 class GlyphSnapshot : public GlyphOutput {
 public:
     /// Copies `glyph`; the one result is Gathered.
@@ -36,6 +38,7 @@ private:
     int penX_ = 0;
     int advance_ = 0;
     bool blank_ = false;
+    std::optional<GlyphField> field_;
 };
 
 } // namespace engine

@@ -14,7 +14,8 @@ OutcomePolicy PolicyOf(GlyphOutcome outcome)
     case GlyphOutcome::OutOfMemory: return {false, Tally::Failed, Fault::Memory, false};
     case GlyphOutcome::Failed: return {false, Tally::Failed, Fault::Write, false};
     case GlyphOutcome::FolderMissing: return {false, Tally::Failed, Fault::Write, true};
-    case GlyphOutcome::TooLarge: return {false, Tally::None, Fault::None, true};
+    case GlyphOutcome::TooLarge:
+    case GlyphOutcome::NoOutline: return {false, Tally::None, Fault::None, true};
     }
     return {false, Tally::None, Fault::None, false};
 }
@@ -30,6 +31,7 @@ std::string OutcomeWord(GlyphOutcome outcome, const std::error_code& error, bool
     case GlyphOutcome::NoName: return "no file name";
     case GlyphOutcome::OutOfMemory: return "failed: not enough memory";
     case GlyphOutcome::TooLarge: return "too large for the atlas";
+    case GlyphOutcome::NoOutline: return "no outline";
     case GlyphOutcome::Failed:
     case GlyphOutcome::FolderMissing: return "failed: " + error.message();
     }

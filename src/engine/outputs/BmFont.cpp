@@ -25,7 +25,7 @@ struct Field {
 /// One line of the text form, one element of XML, one object of JSON.
 using Record = std::vector<Field>;
 
-Record InfoRecord(const BmFontInfo& info)
+Record BaseInfoRecord(const BmFontInfo& info)
 {
     const int p = info.padding;
     return {{"face", info.face},
@@ -40,6 +40,23 @@ Record InfoRecord(const BmFontInfo& info)
             {"padding", std::vector<int>{p, p, p, p}}, // up, right, down, left
             {"spacing", std::vector<int>{info.spacing, info.spacing}},
             {"outline", 0}};
+}
+
+/// The fields that say the pages hold distance fields.
+Record DistanceFieldRecord(const BmFontInfo& info)
+{
+    return {{"fieldType", std::string("sdf")}, {"distanceRange", info.distanceRange}};
+}
+
+/// `info`, with the distance field's fields after it when `withField` and the pages hold fields.
+Record InfoRecord(const BmFontInfo& info, bool withField)
+{
+    Record record = BaseInfoRecord(info);
+    if (withField && info.distanceRange > 0) {
+        for (Field& f : DistanceFieldRecord(info))
+            record.push_back(std::move(f));
+    }
+    return record;
 }
 
 Record CommonRecord(const BmFont& font)
@@ -213,7 +230,7 @@ std::string JsonObject(const Record& record)
 
 std::string Text(const BmFont& font)
 {
-    std::string out = TextLine("info", InfoRecord(font.info)) + TextLine("common", CommonRecord(font));
+    std::string out = TextLine("info", InfoRecord(font.info, true)) + TextLine("common", CommonRecord(font));
     for (std::size_t i = 0; i < font.pages.size(); ++i)
         out += TextLine("page", {{"id", static_cast<long long>(i)}, {"file", font.pages[i]}});
     out += TextLine("chars", {{"count", static_cast<long long>(font.chars.size())}});
@@ -230,7 +247,7 @@ std::string Text(const BmFont& font)
 std::string Xml(const BmFont& font)
 {
     std::string out = "<?xml version=\"1.0\"?>\n<font>\n";
-    out += XmlElement("  ", "info", InfoRecord(font.info)) + XmlElement("  ", "common", CommonRecord(font));
+    out += XmlElement("  ", "info", InfoRecord(font.info, true)) + XmlElement("  ", "common", CommonRecord(font));
     out += "  <pages>\n";
     for (std::size_t i = 0; i < font.pages.size(); ++i)
         out += XmlElement("    ", "page", {{"id", static_cast<long long>(i)}, {"file", font.pages[i]}});
@@ -262,7 +279,9 @@ std::string JsonArray(const std::vector<T>& items, Item item)
 std::string Json(const BmFont& font)
 {
     std::string out = "{\n";
-    out += "  \"info\": " + JsonObject(InfoRecord(font.info)) + ",\n";
+    out += "  \"info\": " + JsonObject(InfoRecord(font.info, false)) + ",\n";
+    if (font.info.distanceRange > 0)
+        out += "  \"distanceField\": " + JsonObject(DistanceFieldRecord(font.info)) + ",\n";
     out += "  \"common\": " + JsonObject(CommonRecord(font)) + ",\n";
     out += "  \"pages\": " + JsonArray(font.pages, JsonString) + ",\n";
     out += "  \"chars\": " + JsonArray(font.chars, [](const BmFontChar& c) { return JsonObject(CharRecord(c)); }) + ",\n";

@@ -33,6 +33,9 @@ struct BmFontInfo {
     int padding = 0;
     /// Pixels between rectangles, across and down.
     int spacing = 0;
+    /// When the pages hold signed distance fields: the distance, in pixels, from the
+    /// darkest to the brightest value (twice the spread); 0 when they hold glyphs.
+    int distanceRange = 0;
 };
 
 /// What every glyph shares.
@@ -94,7 +97,10 @@ struct BmFont {
     std::optional<std::vector<BmFontKerning>> kernings;
 };
 
-/// BmFontText: the descriptor `font` in `form`. Every glyph's channel is 15 (all four),
+/// BmFontText: the descriptor `font` in `form`. Pages of distance fields are said so as
+/// readers of each form look for it: the text and XML forms end `info` with fieldType="sdf"
+/// and distanceRange, the JSON form has a "distanceField" object after "info" with the same
+/// two fields. Every glyph's channel is 15 (all four),
 /// its characters are Unicode (unicode=1, no charset), unstretched and drawn once (aa=1).
 ///
 /// Each form is UTF-8 whatever bytes the face and page names hold: a byte that begins no

@@ -5,6 +5,8 @@
 #include "GlyphName.h"
 #include "PngFile.h"
 
+#include <new>
+
 namespace engine {
 
 GlyphFiles::GlyphFiles(std::string folderText, std::string listFileName, std::string extension, bool dryRun, GlyphNaming naming)
@@ -50,6 +52,21 @@ BitmapFiles::BitmapFiles(std::string folderText, std::string listFileName, bool 
 
 std::optional<std::vector<std::uint8_t>> BitmapFiles::Encode(const DrawnGlyph& glyph) const
 {
+    if (glyph.field != nullptr) {
+        // The field's values as the greys of a surface, each its own palette index.
+        const GlyphField& field = *glyph.field;
+        std::vector<COLORREF> greys;
+        try {
+            greys.reserve(field.values.size());
+        } catch (const std::bad_alloc&) {
+            return std::nullopt;
+        }
+        for (const std::uint8_t v : field.values)
+            greys.push_back(RGB(v, v, v));
+        const int width = field.box.width;
+        return BuildBitmapFile(PixelView{greys.data(), width, field.box.height, width}, GlyphCrop{0, 0, width, field.box.height},
+                               RGB(0, 0, 0), PixelDepth{8, depth_.threshold});
+    }
     return BuildBitmapFile(glyph.pixels, glyph.crop, glyph.backColor, depth_);
 }
 
@@ -60,6 +77,11 @@ PngFiles::PngFiles(std::string folderText, std::string listFileName, bool dryRun
 
 std::optional<std::vector<std::uint8_t>> PngFiles::Encode(const DrawnGlyph& glyph) const
 {
+    if (glyph.field != nullptr) {
+        const GlyphField& field = *glyph.field;
+        return EncodePng(PngImage{field.box.width, field.box.height, PngColour::Grey8, field.values.data(),
+                                  static_cast<std::size_t>(field.box.width)});
+    }
     return BuildPngFile(glyph.pixels, glyph.crop, glyph.backColor, depth_);
 }
 

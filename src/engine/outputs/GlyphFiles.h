@@ -1,7 +1,9 @@
 #pragma once
 /// Glyph files: a file for each glyph, named after its Character (GlyphFilePath with the
 /// format's extension) and written whole or not at all (WriteWholeFile). BitmapFiles
-/// writes BMP files (BitmapFile.h), PngFiles PNG files (PngFile.h).
+/// writes BMP files (BitmapFile.h), PngFiles PNG files (PngFile.h). A glyph with a
+/// distance field is stored as its field, 8-bit greys (a BMP file's palette indices),
+/// whatever the depth.
 
 #include "GlyphName.h"
 #include "GlyphOutput.h"

@@ -13,6 +13,7 @@
 #include "GlyphPixels.h"
 
 #include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,15 @@
 #include <vector>
 
 namespace engine {
+
+/// A glyph's signed distance field: one byte a pixel over `box` (surface pixels, the
+/// glyph's box grown by `spread` on every side), rows top-down; 128 on the outline,
+/// brighter inside, 0 and 255 at `spread` pixels or more outside and inside.
+struct GlyphField {
+    int spread = 0;
+    GlyphCrop box{0, 0, 0, 0};
+    std::vector<std::uint8_t> values;
+};
 
 /// A glyph as drawn: what an output takes.
 struct DrawnGlyph {
@@ -39,6 +49,9 @@ struct DrawnGlyph {
     int advance;
     /// Whether it left no ink (a space): its box is then only its advance or cell.
     bool blank = false;
+    /// Its distance field, when the export makes one: the outputs that store pixels store
+    /// it in place of the drawn pixels. Null otherwise.
+    const GlyphField* field = nullptr;
 };
 
 /// What became of one Character, or of one of its files.
@@ -53,6 +66,7 @@ enum class GlyphOutcome {
     Failed,        ///< its file could not be written
     FolderMissing, ///< its file could not be written because its folder is gone
     TooLarge,      ///< it is larger than the file gathering it can hold (a page of the atlas)
+    NoOutline,     ///< a distance field was asked for, and the font has no outline for it (a bitmap strike)
 };
 
 /// What became of one file.

@@ -50,7 +50,7 @@ bool Encode(const PngImage& image, std::vector<std::uint8_t>* bytes)
     }
     png_set_write_fn(png, bytes, AppendBytes, FlushNothing);
     const int bitDepth = image.colour == PngColour::Grey1 ? 1 : 8;
-    const int colourType = image.colour == PngColour::Grey1        ? PNG_COLOR_TYPE_GRAY
+    const int colourType = image.colour == PngColour::Grey1 || image.colour == PngColour::Grey8 ? PNG_COLOR_TYPE_GRAY
                            : image.colour == PngColour::GreyAlpha8 ? PNG_COLOR_TYPE_GRAY_ALPHA
                                                                    : PNG_COLOR_TYPE_RGB;
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), bitDepth, colourType,

@@ -16,6 +16,7 @@ namespace engine {
 /// What a PNG image's pixels are.
 enum class PngColour {
     Grey1,      ///< 1-bit grey: 0 black, 1 white
+    Grey8,      ///< 8-bit grey
     GreyAlpha8, ///< 8-bit grey, then 8-bit alpha (0 transparent)
     Rgb8,       ///< 8-bit red, green, blue, opaque
 };

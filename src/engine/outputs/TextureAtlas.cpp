@@ -93,10 +93,10 @@ std::optional<SIZE> AutoPageSize(const std::vector<SIZE>& sizes, int spacing)
     return SIZE{kAutoPageLargest, kAutoPageLargest};
 }
 
-void AtlasChannels(const PixelDepth& depth, InkColour ink, BmFontCommon* common)
+void AtlasChannels(const PixelDepth& depth, InkColour ink, bool fields, BmFontCommon* common)
 {
     int alpha = kChannelGlyph;
-    int colour = ink == InkColour::White ? kChannelOne : kChannelZero;
+    int colour = ink == InkColour::White ? kChannelOne : fields ? kChannelGlyph : kChannelZero;
     if (depth.bits != 8) {
         // Opaque pages: the glyph in the colours (turned over with black ink, which the
         // channel values cannot say), no transparency.
@@ -130,13 +130,20 @@ std::vector<OutputResult> TextureAtlas::Take(const DrawnGlyph& glyph)
     if (!codePoint)
         return {{GlyphOutcome::NoName, {}, {}}};
     const bool blank = glyph.blank || glyph.crop.width <= 0 || glyph.crop.height <= 0;
-    const SIZE size = AtlasRectangle(glyph.crop, options_.padding);
+    const GlyphCrop box = glyph.field != nullptr ? glyph.field->box : glyph.crop;
+    const SIZE size = AtlasRectangle(box, options_.padding);
     if (!blank && (size.cx > pageWidth_ || size.cy > pageHeight_))
         return {{GlyphOutcome::TooLarge, descriptor, {}}};
     // A dry run packs the boxes alone.
     std::optional<KeptPixels> pixels = KeptPixels{};
-    if (!dryRun_ && !blank)
-        pixels = KeepPixels(glyph.pixels, glyph.crop, glyph.backColor, options_.depth.bits == 24);
+    try {
+        if (!dryRun_ && !blank && glyph.field != nullptr)
+            pixels = KeptPixels{box.width, box.height, false, glyph.field->values};
+        else if (!dryRun_ && !blank)
+            pixels = KeepPixels(glyph.pixels, glyph.crop, glyph.backColor, options_.depth.bits == 24);
+    } catch (const std::bad_alloc&) {
+        pixels.reset();
+    }
     if (!pixels)
         return {NoMemory(descriptor)};
     if (!lineHeightKnown_) {
@@ -152,9 +159,10 @@ std::vector<OutputResult> TextureAtlas::Take(const DrawnGlyph& glyph)
     }
     try {
         if (blank)
-            glyphs_.push_back(Glyph{*codePoint, GlyphCrop{0, 0, 0, 0}, 0, glyph.advance, {}});
+            glyphs_.push_back(Glyph{*codePoint, GlyphCrop{0, 0, 0, 0}, 0, 0, glyph.advance, {}});
         else
-            glyphs_.push_back(Glyph{*codePoint, glyph.crop, glyph.crop.left - glyph.penX, glyph.advance, std::move(*pixels)});
+            glyphs_.push_back(
+                Glyph{*codePoint, box, box.left - glyph.penX, box.top - glyph.crop.top, glyph.advance, std::move(*pixels)});
     } catch (const std::bad_alloc&) {
         return {NoMemory(descriptor)};
     }
@@ -165,15 +173,33 @@ std::optional<std::vector<std::uint8_t>> TextureAtlas::PageFile(const std::vecto
 {
     const int width = pageWidth_;
     const int height = pageHeight_;
+    const bool fields = options_.distanceField > 0;
     std::vector<COLORREF> pixels;
     try {
-        pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), back_);
+        // Beyond every field: 0, the farthest outside.
+        pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fields ? RGB(0, 0, 0) : back_);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
     for (std::size_t i = 0; i < glyphs_.size(); ++i) {
         if (!Blank(glyphs_[i]) && places[i].page == page)
             PutPixels(glyphs_[i].pixels, pixels.data(), width, places[i].x + options_.padding, places[i].y + options_.padding);
+    }
+    if (fields) {
+        // Grey and alpha: white over the field, or the field in both.
+        const bool white = options_.ink == InkColour::White;
+        std::vector<std::uint8_t> rows;
+        try {
+            rows.resize(pixels.size() * 2);
+        } catch (const std::bad_alloc&) {
+            return std::nullopt;
+        }
+        for (std::size_t k = 0; k < pixels.size(); ++k) {
+            const std::uint8_t value = GetRValue(pixels[k]);
+            rows[2 * k] = white ? 255 : value;
+            rows[2 * k + 1] = value;
+        }
+        return EncodePng(PngImage{width, height, PngColour::GreyAlpha8, rows.data(), static_cast<std::size_t>(width) * 2});
     }
     return BuildPngFile(PixelView{pixels.data(), width, height, width}, GlyphCrop{0, 0, width, height}, back_, options_.depth,
                         options_.ink);
@@ -183,9 +209,9 @@ BmFont TextureAtlas::Descriptor(const std::vector<AtlasPlace>& places, int pageC
 {
     const int p = options_.padding;
     BmFont font;
-    font.info = BmFontInfo{options_.face, size_, bold_, italic_, false, p, options_.spacing};
+    font.info = BmFontInfo{options_.face, size_, bold_, italic_, false, p, options_.spacing, 2 * options_.distanceField};
     font.common = BmFontCommon{lineHeight_, base_, pageWidth_, pageHeight_};
-    AtlasChannels(options_.depth, options_.ink, &font.common);
+    AtlasChannels(options_.depth, options_.ink, options_.distanceField > 0, &font.common);
     for (int page = 0; page < pageCount; ++page)
         font.pages.push_back(PageName(options_, page));
     std::u16string text;
@@ -198,7 +224,7 @@ BmFont TextureAtlas::Descriptor(const std::vector<AtlasPlace>& places, int pageC
         }
         const SIZE size = AtlasRectangle(g.box, p);
         // The offsets are those of the rectangle, the padding included.
-        font.chars.push_back(BmFontChar{g.codePoint, places[i].x, places[i].y, size.cx, size.cy, g.xOffset - p, -p, g.advance,
+        font.chars.push_back(BmFontChar{g.codePoint, places[i].x, places[i].y, size.cx, size.cy, g.xOffset - p, g.yOffset - p, g.advance,
                                         places[i].page});
         if (options_.depth.bits != 1) {
             font.info.smooth = font.info.smooth

@@ -44,6 +44,10 @@ struct AtlasOptions {
     /// black as the glyph files have it.
     InkColour ink = InkColour::White;
     BmFontForm form = BmFontForm::Text;
+    /// With 2 or more, the pages hold the glyphs' distance fields (GlyphField), which
+    /// reach this many pixels either side of the outlines: the field as alpha under white
+    /// (InkColour::White), or as grey and alpha alike (Black); 8 bits only.
+    int distanceField = 0;
     /// The face as the descriptor names it.
     std::string face;
     /// With kerning pairs: the device context whose selected font drew the glyphs, asked
@@ -75,9 +79,9 @@ std::optional<std::vector<AtlasPlace>> PackAtlas(const std::vector<SIZE>& sizes,
 /// the packer's memory cannot be had.
 std::optional<SIZE> AutoPageSize(const std::vector<SIZE>& sizes, int spacing);
 
-/// AtlasChannels: what the channels of the pages of `depth` and `ink` hold, as `common`
-/// says it; the channels of `scaleW`, `scaleH` and the rest are left as they are.
-void AtlasChannels(const PixelDepth& depth, InkColour ink, BmFontCommon* common);
+/// AtlasChannels: what the channels of the pages of `depth` and `ink` hold (distance
+/// fields in place of the glyphs with `fields`), as `common` says it; the channels of `scaleW`, `scaleH` and the rest are left as they are.
+void AtlasChannels(const PixelDepth& depth, InkColour ink, bool fields, BmFontCommon* common);
 
 /// The descriptor file's name for `options`: NAME.fnt, or NAME.json for JSON.
 std::string AtlasDescriptorName(const AtlasOptions& options);
@@ -93,7 +97,8 @@ public:
 
     /// Gathered; NoName for a Character without a code point; TooLarge for a glyph whose
     /// rectangle (AtlasRectangle) is larger than a page (than the largest of
-    /// `autoPageSize`). A blank glyph (a box without columns or rows, or whose every pixel
+    /// `autoPageSize`). A glyph with a distance field is stored as its field, the field's
+    /// box in place of the glyph's. A blank glyph (a box without columns or rows, or whose every pixel
     /// is the background) takes no place on a page: its char is 0 wide and 0 high at 0, 0,
     /// with its advance.
     std::vector<OutputResult> Take(const DrawnGlyph& glyph) override;
@@ -108,7 +113,9 @@ private:
         std::uint32_t codePoint;
         /// Empty for a blank glyph.
         GlyphCrop box;
+        /// The box's top-left corner from the pen at the top of the cell.
         int xOffset;
+        int yOffset;
         int advance;
         KeptPixels pixels;
     };

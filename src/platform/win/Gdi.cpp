@@ -797,3 +797,31 @@ UINT GetBoundsRect(HDC dc, RECT* rect, UINT flags)
         context->bounds = RECT{0, 0, 0, 0};
     return state;
 }
+
+DWORD GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD size, void* buffer, const MAT2* matrix)
+{
+    const auto fixed = [](const FIXED& f) { return static_cast<std::int32_t>(f.value) * 65536 + f.fract; };
+    if ((format & ~GGO_UNHINTED) != GGO_NATIVE || matrix == nullptr || fixed(matrix->eM11) != 65536 || fixed(matrix->eM12) != 0
+        || fixed(matrix->eM21) != 0 || fixed(matrix->eM22) != 65536)
+        return GDI_ERROR;
+    DeviceContext* context = DcOf(dc);
+    RealizedFont* font = context != nullptr ? context->font->Realized() : nullptr;
+    if (font == nullptr || font->IsVertical())
+        return GDI_ERROR;
+    RECT box{};
+    int advance = 0;
+    const std::optional<std::vector<std::uint8_t>> outline = font->NativeOutline(character, (format & GGO_UNHINTED) != 0, box, advance);
+    if (!outline)
+        return GDI_ERROR;
+    if (metrics != nullptr) {
+        *metrics = GLYPHMETRICS{static_cast<UINT>(std::max<LONG>(box.right - box.left, 1)),
+                                static_cast<UINT>(std::max<LONG>(box.top - box.bottom, 1)), POINT{box.left, box.top},
+                                static_cast<short>(advance), 0};
+    }
+    if (buffer == nullptr || size == 0)
+        return static_cast<DWORD>(outline->size());
+    if (size < outline->size())
+        return GDI_ERROR;
+    std::copy(outline->begin(), outline->end(), static_cast<std::uint8_t*>(buffer));
+    return static_cast<DWORD>(outline->size());
+}

@@ -74,6 +74,12 @@ struct SIZE {
     LONG cy;
 };
 
+/// A point: x, y.
+struct POINT {
+    LONG x;
+    LONG y;
+};
+
 /// Room for a face name in LOGFONTA, its terminating NUL included.
 constexpr int LF_FACESIZE = 32;
 
@@ -295,6 +301,40 @@ struct KERNINGPAIR {
 /// pair that a face's classes of glyphs kern. Empty when the font cannot be realised or
 /// the text is not valid UTF-16.
 std::vector<KERNINGPAIR> GetKerningPairsAmongW(HDC dc, const WCHAR* characters, int count);
+
+/// GLYPHMETRICS: a glyph's black box (the outline's bounds, whole pixels), its top-left
+/// corner from the pen on the baseline (y up), and how far the pen moves.
+struct GLYPHMETRICS {
+    UINT gmBlackBoxX;
+    UINT gmBlackBoxY;
+    POINT gmptGlyphOrigin;
+    short gmCellIncX;
+    short gmCellIncY;
+};
+
+/// MAT2: a transformation of the outline, 2 × 2 in FIXED numbers.
+struct MAT2 {
+    FIXED eM11;
+    FIXED eM12;
+    FIXED eM21;
+    FIXED eM22;
+};
+
+constexpr UINT GGO_NATIVE = 2;
+constexpr UINT GGO_UNHINTED = 0x0100;
+
+/// GetGlyphOutlineW, GGO_NATIVE only (GGO_UNHINTED may be added): the outline of the
+/// character `character` in the font selected into `dc`, at its size, with its simulated
+/// bold and italic, as TTPOLYGONHEADER records each followed by its TTPOLYCURVEs, points
+/// relative to the pen on the baseline, y up; hinted as the face draws unless GGO_UNHINTED.
+/// A quadratic face gives lines and TT_PRIM_QSPLINE, a cubic one lines and TT_PRIM_CSPLINE.
+/// The outline's length in bytes with a null `buffer` or `size` 0, else the bytes written
+/// (the length; GDI_ERROR when `size` is smaller); `metrics` filled in either way.
+/// `character` is a UTF-16 code unit, or here a code point beyond U+FFFF too; `matrix`
+/// must be the identity. GDI_ERROR for another format or matrix, a glyph that the font
+/// draws from a bitmap strike or has no outline for, a vertical face ("@") or a font that cannot be realised.
+DWORD GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD size, void* buffer,
+                       const MAT2* matrix);
 
 /// GetTextExtentPoint32W: GetTextExtentPoint32A for `count` UTF-16 code units.
 BOOL GetTextExtentPoint32W(HDC dc, const WCHAR* text, int count, SIZE* size);

@@ -646,3 +646,107 @@ bool RealizedFont::RenderCharacter(char32_t codePoint, bool sideways, GlyphImage
         TurnCounterClockwise(image);
     return true;
 }
+
+namespace {
+
+/// Appends `value` as its bytes.
+template <class T>
+void Put(std::vector<std::uint8_t>& out, const T& value)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
+    out.insert(out.end(), bytes, bytes + sizeof value);
+}
+
+/// A point of a FreeType outline (26.6 pixels) as a POINTFX (16.16).
+POINTFX PointFx(const FT_Vector& v)
+{
+    const auto fixed = [](FT_Pos p) {
+        const auto whole = static_cast<std::uint32_t>(static_cast<std::int32_t>(p * 1024));
+        return FIXED{static_cast<WORD>(whole & 0xFFFF), static_cast<short>(static_cast<std::int16_t>(whole >> 16))};
+    };
+    return POINTFX{fixed(v.x), fixed(v.y)};
+}
+
+/// The middle of two points, on the curve between two quadratic control points.
+FT_Vector Middle(const FT_Vector& a, const FT_Vector& b)
+{
+    return FT_Vector{(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
+
+/// One contour of `outline`, points `first` to `last`, as a TTPOLYGONHEADER and its
+/// curves: a record for each line or curve, the closing line left implied.
+void PutContour(const FT_Outline& outline, int first, int last, std::vector<std::uint8_t>& out)
+{
+    const int count = last - first + 1;
+    const auto point = [&](int k) { return outline.points[first + ((k % count) + count) % count]; };
+    const auto tag = [&](int k) { return FT_CURVE_TAG(outline.tags[first + ((k % count) + count) % count]); };
+    // The contour starts on its first point on the curve, or between its first two
+    // quadratic control points when it has none.
+    int start = 0;
+    while (start < count && tag(start) != FT_CURVE_TAG_ON)
+        ++start;
+    const bool allOff = start == count;
+    const FT_Vector startPoint = allOff ? Middle(point(0), point(1)) : point(start);
+    if (allOff)
+        start = 0;
+    const std::size_t header = out.size();
+    Put(out, TTPOLYGONHEADER{0, TT_POLYGON_TYPE, PointFx(startPoint)});
+    const auto putCurve = [&](WORD type, const std::vector<FT_Vector>& points) {
+        Put(out, type);
+        Put(out, static_cast<WORD>(points.size()));
+        for (const FT_Vector& p : points)
+            Put(out, PointFx(p));
+    };
+    std::vector<FT_Vector> pending;
+    bool cubic = false;
+    // Each point after the start, round to the start again (with none on the curve, the
+    // first control point comes last).
+    const int end = allOff ? count + 1 : start + count;
+    for (int k = allOff ? 1 : start + 1; k <= end; ++k) {
+        const bool closing = k == end;
+        const FT_Vector p = closing ? startPoint : point(k);
+        const char t = closing ? FT_CURVE_TAG_ON : tag(k);
+        if (t == FT_CURVE_TAG_ON) {
+            pending.push_back(p);
+            if (pending.size() == 1 && !closing)
+                putCurve(TT_PRIM_LINE, pending);
+            else if (pending.size() > 1)
+                putCurve(cubic ? TT_PRIM_CSPLINE : TT_PRIM_QSPLINE, pending);
+            pending.clear();
+        } else {
+            cubic = t == FT_CURVE_TAG_CUBIC;
+            pending.push_back(p);
+        }
+    }
+    const auto cb = static_cast<DWORD>(out.size() - header);
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(&cb), sizeof cb, out.begin() + static_cast<std::ptrdiff_t>(header));
+}
+
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> RealizedFont::NativeOutline(char32_t codePoint, bool unhinted, RECT& box, int& advance)
+{
+    // A glyph that the font draws from a bitmap strike has no outline to give.
+    const FT_UInt glyph = impl_->GlyphFor(codePoint, false);
+    if (!impl_->LoadGlyph(glyph, impl_->settings.loadFlags) || impl_->face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return std::nullopt;
+    FT_Int32 flags = impl_->settings.loadFlags | FT_LOAD_NO_BITMAP;
+    if (unhinted)
+        flags |= FT_LOAD_NO_HINTING;
+    if (!impl_->LoadGlyph(glyph, flags) || impl_->face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return std::nullopt;
+    const FT_Outline& outline = impl_->face->glyph->outline;
+    FT_BBox bounds{0, 0, 0, 0};
+    FT_Outline_Get_CBox(&outline, &bounds);
+    box = RECT{static_cast<LONG>(bounds.xMin >> 6), static_cast<LONG>((bounds.yMax + 63) >> 6),
+               static_cast<LONG>((bounds.xMax + 63) >> 6), static_cast<LONG>(bounds.yMin >> 6)};
+    advance = impl_->Advance();
+    std::vector<std::uint8_t> out;
+    for (int c = 0, first = 0; c < outline.n_contours; ++c) {
+        const int last = outline.contours[c];
+        if (last > first)
+            PutContour(outline, first, last, out);
+        first = last + 1;
+    }
+    return out;
+}

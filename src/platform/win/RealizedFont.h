@@ -109,6 +109,13 @@ public:
     /// advance high. False when FreeType fails on the glyph.
     bool RenderCharacter(char32_t codePoint, bool sideways, GlyphImage& image);
 
+    /// The outline of the character `codePoint` (drawn upright) at the em height with the
+    /// simulated bold and italic, in GetGlyphOutlineW's GGO_NATIVE records (Gdi.h), and
+    /// its black box in `box` (left, top, right, bottom in pixels, y up) and advance in
+    /// `advance`; hinted as RenderCharacter draws unless `unhinted`. Nothing when the
+    /// font draws it from a bitmap strike, has no outline for it, or FreeType fails on it.
+    std::optional<std::vector<std::uint8_t>> NativeOutline(char32_t codePoint, bool unhinted, RECT& box, int& advance);
+
     /// The kerning pairs among `codePoints` (drawn upright), ordered by first then second
     /// character: the pairs that the face's GPOS kerning (its kern feature), or else its
     /// kern table, moves by at least half a pixel at the em height, the amount rounded to

@@ -48,6 +48,43 @@ struct RECT {
     LONG bottom;
 };
 
+/// FIXED: a 16.16 fixed-point number, its fraction in `fract`.
+struct FIXED {
+    WORD fract;
+    short value;
+};
+
+/// POINTFX: a point of an outline, in pixels at the font's size, y up from the baseline.
+struct POINTFX {
+    FIXED x;
+    FIXED y;
+};
+
+/// TTPOLYGONHEADER: the first record of one closed contour of a GGO_NATIVE outline:
+/// `cb` bytes of records (this header and its TTPOLYCURVEs), and the contour's first
+/// point, which the last curve comes back to (with an implied line when it ends elsewhere).
+struct TTPOLYGONHEADER {
+    DWORD cb;
+    DWORD dwType; ///< TT_POLYGON_TYPE
+    POINTFX pfxStart;
+};
+
+/// TTPOLYCURVE: a run of `cpfx` points of one kind after the contour's current point:
+/// TT_PRIM_LINE, each point the end of a line; TT_PRIM_QSPLINE, quadratic control points
+/// whose midpoints lie on the curve, the last an on-curve point; TT_PRIM_CSPLINE, cubic
+/// segments of two control points and an end point each. `cpfx` points follow
+/// (the first of them is `apfx[0]`).
+struct TTPOLYCURVE {
+    WORD wType;
+    WORD cpfx;
+    POINTFX apfx[1];
+};
+
+constexpr DWORD TT_POLYGON_TYPE = 24;
+constexpr WORD TT_PRIM_LINE = 1;
+constexpr WORD TT_PRIM_QSPLINE = 2;
+constexpr WORD TT_PRIM_CSPLINE = 3;
+
 /// 0x00BBGGRR, as GDI composes a colour.
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b)
 {
