@@ -121,44 +121,39 @@ void PeakMemory(const std::vector<std::string>& programs, int rounds, const std:
     }
 }
 
+/// Runs `floor`, then inkcast-export with -j 1 and with -j 2 and `arguments`, each into a
+/// fresh `out`, over `rounds` rounds; prints the floor's time and each export's as a
+/// multiple of the floor's of its round.
+void JobsAgainstFloor(int rounds, const std::vector<std::string>& floor, const std::vector<std::string>& arguments, const fs::path& out)
+{
+    std::vector<double> floors, ratios[2];
+    for (int round = 0; round < rounds; ++round) {
+        const double f = IntoFreshFolder(floor, out);
+        floors.push_back(f);
+        for (int jobs = 1; jobs <= 2; ++jobs) {
+            std::vector<std::string> exporter{INKCAST_EXPORT, "-q", "-j", std::to_string(jobs), "-o", out.string()};
+            exporter.insert(exporter.end(), arguments.begin(), arguments.end());
+            ratios[jobs - 1].push_back(IntoFreshFolder(exporter, out) / f);
+        }
+    }
+    std::printf("  floor %.3f s; -j 1 %s; -j 2 %s\n", Median(floors), MedianAndRange(ratios[0]).c_str(), MedianAndRange(ratios[1]).c_str());
+}
+
 /// The atlas of the list at 32 pixels, with -j 1 and -j 2, against the floor at 32 pixels,
 /// then the atlas of its distance fields against the sdf floor,
 /// over `rounds` rounds.
 void AtlasAgainstFloor(int rounds, const std::string& face, const std::string& fontFile, const fs::path& list, const fs::path& out)
 {
     std::printf("\nthe atlas (--atlas) at 32 pixels, time as a multiple of the floor's: median [min-max] over %d rounds\n", rounds);
-    const std::vector<std::string> floor{INKCAST_RENDER_FLOOR, "--gdi", fontFile, "32", list.string(), out.string()};
-    std::vector<double> floors, ratios[2];
-    for (int round = 0; round < rounds; ++round) {
-        const double f = IntoFreshFolder(floor, out);
-        floors.push_back(f);
-        for (int jobs = 1; jobs <= 2; ++jobs) {
-            const std::vector<std::string> exporter{INKCAST_EXPORT, "-q", "-j", std::to_string(jobs), "-f", face, "--pixels", "32",
-                                                    "--atlas", "jis", "-o", out.string(), list.string()};
-            ratios[jobs - 1].push_back(IntoFreshFolder(exporter, out) / f);
-        }
-    }
-    std::printf("  floor %.3f s; -j 1 %s; -j 2 %s\n", Median(floors), MedianAndRange(ratios[0]).c_str(), MedianAndRange(ratios[1]).c_str());
+    JobsAgainstFloor(rounds, {INKCAST_RENDER_FLOOR, "--gdi", fontFile, "32", list.string(), out.string()},
+                     {"-f", face, "--pixels", "32", "--atlas", "jis", list.string()}, out);
 
     std::printf("\nthe atlas of distance fields (--distance-field 4) at 32 pixels, time as a multiple of the sdf floor's "
                 "(inkcast_render_floor --sdf 4): median [min-max] over %d rounds\n",
                 rounds);
-    const std::vector<std::string> sdfFloor{INKCAST_RENDER_FLOOR, "--sdf", "4", fontFile, "32", list.string(), out.string()};
-    std::vector<double> sdfFloors, sdfRatios[2];
-    for (int round = 0; round < rounds; ++round) {
-        const double f = IntoFreshFolder(sdfFloor, out);
-        sdfFloors.push_back(f);
-        for (int jobs = 1; jobs <= 2; ++jobs) {
-            const std::vector<std::string> exporter{INKCAST_EXPORT, "-q", "-j", std::to_string(jobs), "-f", face, "--pixels", "32",
-                                                    "--atlas", "jis", "--distance-field", "4", "-o", out.string(), list.string()};
-            sdfRatios[jobs - 1].push_back(IntoFreshFolder(exporter, out) / f);
-        }
-    }
-    std::printf("  floor %.3f s; -j 1 %s; -j 2 %s\n", Median(sdfFloors), MedianAndRange(sdfRatios[0]).c_str(),
-                MedianAndRange(sdfRatios[1]).c_str());
+    JobsAgainstFloor(rounds, {INKCAST_RENDER_FLOOR, "--sdf", "4", fontFile, "32", list.string(), out.string()},
+                     {"-f", face, "--pixels", "32", "--atlas", "jis", "--distance-field", "4", list.string()}, out);
 }
-
-} // namespace
 
 /// The Hangul syllables (--charset hangul) at 32 pixels in `face`, drawn beyond the code
 /// page, with -j 1 and -j 2, against the floor drawing the same code points from a UTF-8
@@ -179,19 +174,11 @@ void HangulAgainstFloor(int rounds, const std::string& face, const fs::path& wor
     std::printf("\n--charset hangul (11,172 syllables beyond the code page) in %s at 32 pixels, time as a multiple of the\n"
                 "floor's drawing the same code points: median [min-max] over %d rounds\n",
                 face.c_str(), rounds);
-    const std::vector<std::string> floor{INKCAST_RENDER_FLOOR, "--gdi", fontFile->path, "32", list.string(), out.string()};
-    std::vector<double> floors, ratios[2];
-    for (int round = 0; round < rounds; ++round) {
-        const double f = IntoFreshFolder(floor, out);
-        floors.push_back(f);
-        for (int j = 0; j < 2; ++j) {
-            const std::vector<std::string> exporter{INKCAST_EXPORT, "-q", "-j", std::to_string(j + 1), "-f", face, "--pixels", "32",
-                                                    "--charset", "hangul", "-o", out.string()};
-            ratios[j].push_back(IntoFreshFolder(exporter, out) / f);
-        }
-    }
-    std::printf("  floor %.3f s; -j 1 %s; -j 2 %s\n", Median(floors), MedianAndRange(ratios[0]).c_str(), MedianAndRange(ratios[1]).c_str());
+    JobsAgainstFloor(rounds, {INKCAST_RENDER_FLOOR, "--gdi", fontFile->path, "32", list.string(), out.string()},
+                     {"-f", face, "--pixels", "32", "--charset", "hangul"}, out);
 }
+
+} // namespace
 
 int main(int argc, char** argv)
 {
