@@ -45,27 +45,26 @@ std::string WideName(std::string_view utf8)
     return std::string(utf8);
 }
 
-/// The name of a space of the code page: "space" for U+0020, else its code point.
-std::optional<std::string> SpaceName(std::string_view utf8)
-{
-    if (utf8 == " ")
-        return std::string("space");
-    const std::vector<char32_t> codePoints = CodePoints(utf8);
-    if (codePoints.size() == 1 && CategoryOf(codePoints.front()) == GeneralCategory::Zs)
-        return CodePointName(codePoints.front());
-    return std::nullopt;
-}
-
-/// The name's bytes in the ANSI code page.
-std::string GlyphNameBytes(std::string_view character)
+/// The name of a Character the code page holds, `utf8` its UTF-8 form: the word for a
+/// reserved character, a capital A to Z twice, "space" for U+0020 and the code point for
+/// any other space, else the character itself; nothing for a control character.
+std::optional<std::string> HeldName(std::string_view character, const std::string& utf8)
 {
     for (const ReservedCharacter& reserved : kReserved) {
         if (character == reserved.character)
             return std::string(reserved.word);
     }
+    // The reserved characters and A to Z are ASCII, the same bytes in every code page.
     if (character.front() >= 'A' && character.front() <= 'Z')
-        return std::string(character) + std::string(character);
-    return std::string(character);
+        return utf8 + utf8;
+    if (utf8 == " ")
+        return std::string("space");
+    const std::vector<char32_t> codePoints = CodePoints(utf8);
+    if (codePoints.size() == 1 && CategoryOf(codePoints.front()) == GeneralCategory::Zs)
+        return CodePointName(codePoints.front());
+    if (std::any_of(utf8.begin(), utf8.end(), [](unsigned char c) { return c < 0x20; }))
+        return std::nullopt;
+    return utf8;
 }
 
 } // namespace
@@ -119,12 +118,8 @@ std::optional<std::string> GlyphFilePath(std::string_view folderText, std::strin
         }
     } else if (IsWide(character)) {
         name = WideName(character.substr(1));
-    } else if (const std::optional<std::string> space = SpaceName(AnsiToUtf8(character).value_or(std::string()))) {
-        name = space;
-    } else {
-        name = AnsiToUtf8(GlyphNameBytes(character));
-        if (name && std::any_of(name->begin(), name->end(), [](unsigned char c) { return c < 0x20; }))
-            name.reset();
+    } else if (const std::optional<std::string> utf8 = AnsiToUtf8(character)) {
+        name = HeldName(character, *utf8);
     }
     if (!name || name->empty())
         return std::nullopt;

@@ -2,8 +2,8 @@
 /// Naming a glyph file: the output folder, a word for each character that a Windows
 /// file name cannot hold, doubled capitals (so that A and a stay apart where the file
 /// system ignores case), and the format's extension (".bmp", ".png"). The rules look at
-/// the Character's ANSI bytes (a wide Character's code point); only the name they choose
-/// is converted to UTF-8, the encoding of paths here.
+/// the Character's ANSI bytes and its code point; the name is UTF-8, the encoding of
+/// paths here.
 
 #include <optional>
 #include <string>
