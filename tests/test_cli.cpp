@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -1006,6 +1007,122 @@ TEST(Export, ARunRefusedForWantOfMemoryLeavesNoFolderBehind)
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("cannot make the drawing surface of 20000x20000"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir / "new"));
+}
+
+namespace {
+
+/// Runs `command` (for the shell); its exit status, and what it printed in `out`.
+int Shell(const std::string& command, std::string* out = nullptr)
+{
+    TempDir io;
+    const int raw = std::system((command + " >'" + (io / "out") + "' 2>&1 </dev/null").c_str());
+    if (out != nullptr)
+        *out = ReadBytes(io / "out");
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+/// An exFAT file system, whose names fold case beyond ASCII as Windows' do, made in an
+/// image of the test's own and mounted through FUSE on a folder of its own; Reason says
+/// why none could be.
+class ExfatMount {
+public:
+    ExfatMount()
+    {
+        const std::string image = dir_ / "exfat.img";
+        std::string said;
+        if (::geteuid() != 0) {
+            reason_ = "mounting needs root";
+        } else if (Shell("{ command -v mkfs.exfat && command -v mount.exfat-fuse && command -v losetup; }", &said) != 0) {
+            reason_ = "mkfs.exfat (exfatprogs), mount.exfat-fuse (exfat-fuse) or losetup is missing";
+        } else if (Shell("{ truncate -s 16M '" + image + "' && mkfs.exfat '" + image + "'; }", &said) != 0) {
+            reason_ = "mkfs.exfat failed: " + said;
+        } else if (Shell("losetup -f --show '" + image + "'", &loop_) != 0) {
+            reason_ = "no loop device: " + loop_;
+            loop_.clear();
+        } else {
+            loop_.erase(loop_.find_last_not_of('\n') + 1);
+            fs::create_directory(Path());
+            if (Shell("timeout 20 mount.exfat-fuse '" + loop_ + "' '" + Path().string() + "'", &said) != 0)
+                reason_ = "mount.exfat-fuse failed: " + said;
+            else
+                mounted_ = true;
+        }
+    }
+    ~ExfatMount()
+    {
+        if (mounted_)
+            Shell("umount '" + Path().string() + "'");
+        if (!loop_.empty())
+            Shell("losetup -d '" + loop_ + "'");
+    }
+    ExfatMount(const ExfatMount&) = delete;
+    ExfatMount& operator=(const ExfatMount&) = delete;
+
+    const std::string& Reason() const { return reason_; }
+    fs::path Path() const { return dir_.Path() / "mnt"; }
+
+private:
+    TempDir dir_;
+    std::string loop_;
+    std::string reason_;
+    bool mounted_ = false;
+};
+
+} // namespace
+
+TEST(Export, InAFolderThatFoldsCaseNoFileOfAnExportReplacesAnother)
+{
+    ExfatMount exfat;
+    if (!exfat.Reason().empty())
+        GTEST_SKIP() << "no folder that folds case: " << exfat.Reason();
+    // Each pair is one name there; Α and Ａ draw the same bytes in IPAGothic.
+    const std::string chars = " -f IPAGothic --format bmp --format png --chars 'Ａ,ａ,Α,α,Д,д,A,a,あ'";
+    TempDir plain;
+    ASSERT_EQ(Export("-q -o " + Q(plain.Path().string()) + chars).status, 0);
+    const std::map<std::string, std::string> plainFiles = FilesIn(plain.Path());
+    ASSERT_EQ(plainFiles.size(), 18u);
+    const std::map<std::string, std::string> byCodePoint{{"ａ", "U+FF41"}, {"α", "U+03B1"}, {"д", "U+0434"}};
+    const auto nameThere = [&byCodePoint](const std::string& name) {
+        const std::string stem = name.substr(0, name.find('.'));
+        const auto renamed = byCodePoint.find(stem);
+        return renamed == byCodePoint.end() ? name : renamed->second + name.substr(stem.size());
+    };
+
+    for (const std::string jobs : {"1", "2"}) {
+        const fs::path out = exfat.Path() / ("j" + jobs);
+        const Result r = Export("--manifest - -j " + jobs + " -o " + Q(out.string()) + chars);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::map<std::string, std::string> files = FilesIn(out);
+        EXPECT_EQ(files.size(), plainFiles.size()) << "-j " << jobs;
+        for (const auto& [name, bytes] : plainFiles) {
+            const auto there = files.find(nameThere(name));
+            ASSERT_NE(there, files.end()) << nameThere(name) << " with -j " << jobs;
+            EXPECT_EQ(there->second, bytes) << nameThere(name) << " holds the glyph of " << name << " with -j " << jobs;
+        }
+        for (const std::vector<std::string>& row : ManifestRows(r.out)) {
+            ASSERT_GE(row.size(), 2u);
+            EXPECT_EQ(row[0], (out / nameThere(row[1] == "A" ? "AA.bmp" : row[1] + ".bmp")).string()) << "-j " << jobs;
+        }
+        EXPECT_NE(r.err.find("names changed, each showing another file of this export where the output folder folds case: "
+                             "ａ.bmp as U+FF41.bmp, ａ.png as U+FF41.png, α.bmp as U+03B1.bmp, α.png as U+03B1.png, "
+                             "д.bmp as U+0434.bmp, and 1 more\n"),
+                  std::string::npos)
+            << r.err;
+    }
+
+    // Run again into the folder it filled, its files from before: the same files.
+    const fs::path again = exfat.Path() / "j1";
+    const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    for (const auto& entry : fs::directory_iterator(again))
+        ASSERT_EQ(::utimensat(AT_FDCWD, entry.path().c_str(), past, 0), 0);
+    ASSERT_EQ(Export("-q -o " + Q(again.string()) + chars).status, 0);
+    std::set<std::string> expected;
+    for (const auto& [name, bytes] : plainFiles)
+        expected.insert(nameThere(name));
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : FilesIn(again))
+        names.insert(name);
+    EXPECT_EQ(names, expected);
 }
 
 TEST(Export, EveryWorkerCountWritesWhatOneWorkerWrites)

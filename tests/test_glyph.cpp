@@ -2,6 +2,7 @@
 #include "CodePage.h"
 #include "DistanceField.h"
 #include "FileWriter.h"
+#include "FoldingFolder.h"
 #include "FontCatalog.h"
 #include "Gdi.h"
 #include "GlyphDrawer.h"
@@ -20,6 +21,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
@@ -675,6 +678,128 @@ TEST(OutputList, AGlyphHandedOverInTwoStepsGivesTakesResultsAndFilesOnlyWhenComp
     const std::optional<std::vector<std::uint8_t>> expected = BuildBitmapFile(glyph.pixels, glyph.crop, kWhite, {});
     ASSERT_TRUE(expected);
     EXPECT_EQ(placed, std::string(expected->begin(), expected->end()));
+}
+
+namespace {
+
+/// A folder that folds the pairs of names a test gives, as a case-folding file system
+/// would: a name shows the file placed under its partner.
+class FoldingFake : public PlacedFiles {
+public:
+    explicit FoldingFake(std::map<std::string, std::string> partners) : partners_(std::move(partners)) {}
+    void Placed(const std::string& path, std::uint64_t /*fingerprint*/) override { placed_.insert(path); }
+    bool ShowsAnother(const std::string& path) const override
+    {
+        const auto partner = partners_.find(path);
+        return partner != partners_.end() && placed_.count(partner->second) > 0;
+    }
+
+private:
+    std::map<std::string, std::string> partners_;
+    std::set<std::string> placed_;
+};
+
+class FoldingFolder : public GlyphNameTest {};
+
+} // namespace
+
+TEST_F(FoldingFolder, ANameShowingAnotherFileOfTheExportGivesWayToTheCodePoint)
+{
+    // Ａ and ａ fold together there; A (AA.bmp) and a do not. Left from a run before: an
+    // ａ.bmp that already holds the bytes ａ is about to get, which must not be kept in
+    // place of writing them under the name ａ ends up with.
+    TempDir dir;
+    const std::string folder = dir.Path().string();
+    auto files = std::make_unique<BitmapFiles>(folder, "");
+    files->KeepApart(std::make_unique<FoldingFake>(
+        std::map<std::string, std::string>{{dir / "ａ.bmp", dir / "Ａ.bmp"}, {dir / "Ａ.bmp", dir / "ａ.bmp"}}));
+    OutputList outputs;
+    outputs.Add(std::move(files));
+    Canvas upper(3, 2);
+    upper.Set(0, 0, RGB(0, 0, 0));
+    Canvas lower(3, 2);
+    lower.Set(2, 1, RGB(0, 0, 0));
+    const auto glyphOf = [](const char* character, const Canvas& canvas) {
+        return DrawnGlyph{character, TEXTMETRICA{}, GlyphCrop{0, 0, 3, 2}, canvas.View(), kWhite, 0, 0};
+    };
+    const auto bytesOf = [](const Canvas& canvas) {
+        const std::optional<std::vector<std::uint8_t>> bytes = BuildBitmapFile(canvas.View(), GlyphCrop{0, 0, 3, 2}, kWhite, {});
+        return std::string(bytes->begin(), bytes->end());
+    };
+    WriteBytes(dir / "Ａ.bmp", bytesOf(upper));
+    WriteBytes(dir / "ａ.bmp", bytesOf(lower));
+
+    // As one thread takes them, and as workers prepare them before the first is placed.
+    const std::vector<OutputResult> first = outputs.Take(glyphOf("\x82\x60", upper));
+    const DrawnGlyph second = glyphOf("\x82\x81", lower);
+    const DrawnGlyph third = glyphOf("a", lower);
+    std::vector<std::vector<PreparedResult>> secondFiles = outputs.PrepareEach(second);
+    std::vector<std::vector<PreparedResult>> thirdFiles = outputs.PrepareEach(third);
+    const std::vector<OutputResult> secondResults = outputs.Complete(std::move(secondFiles), &second);
+    const std::vector<OutputResult> thirdResults = outputs.Complete(std::move(thirdFiles), &third);
+
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].path, dir / "Ａ.bmp");
+    EXPECT_EQ(first[0].ownPath, "");
+    ASSERT_EQ(secondResults.size(), 1u);
+    EXPECT_EQ(secondResults[0].outcome, GlyphOutcome::Written);
+    EXPECT_EQ(secondResults[0].path, dir / "U+FF41.bmp");
+    EXPECT_EQ(secondResults[0].ownPath, dir / "ａ.bmp");
+    ASSERT_EQ(thirdResults.size(), 1u);
+    EXPECT_EQ(thirdResults[0].path, dir / "a.bmp");
+    EXPECT_EQ(thirdResults[0].ownPath, "");
+    EXPECT_EQ(ReadBytes(dir / "U+FF41.bmp"), bytesOf(lower));
+    EXPECT_EQ(ReadBytes(dir / "Ａ.bmp"), bytesOf(upper));
+    EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"U+FF41.bmp", "a.bmp", "Ａ.bmp", "ａ.bmp"}));
+}
+
+TEST_F(FoldingFolder, ANameShowsAnotherPlacedFileByItsIdentityOrByItsContentAndAge)
+{
+    // An ordinary folder stands in for one that folds: a hard link is a second name that
+    // shows the same file, a copy a second name that shows the same bytes.
+    TempDir dir;
+    const std::string bytes = "BM glyph";
+    const std::uint64_t fingerprint
+        = ContentFingerprint(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    WriteBytes(dir / "placed.bmp", bytes);
+    std::filesystem::create_hard_link(dir / "placed.bmp", dir / "link.bmp");
+    WriteBytes(dir / "copy.bmp", bytes);
+    WriteBytes(dir / "old.bmp", bytes);
+    const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    ::utimensat(AT_FDCWD, (dir / "old.bmp").c_str(), past, 0);
+    WriteBytes(dir / "other.bmp", "BM other");
+    const std::optional<FileFacts> placedFacts = FactsOf(dir / "placed.bmp");
+    ASSERT_TRUE(placedFacts);
+
+    FoldingFolderFiles byIdentity(FoldingFolderFiles::KnownBy::Identity);
+    FoldingFolderFiles byContent(FoldingFolderFiles::KnownBy::Content, placedFacts->modified);
+    byIdentity.Placed(dir / "placed.bmp", fingerprint);
+    byContent.Placed(dir / "placed.bmp", fingerprint);
+    struct Case {
+        const char* name;
+        bool byIdentity;
+        bool byContent;
+    } const cases[] = {
+        {"placed.bmp", false, false}, // its own name
+        {"link.bmp", true, true},     // the same file
+        {"copy.bmp", false, true},    // the same bytes, written since
+        {"old.bmp", false, false},    // the same bytes, older than the export
+        {"other.bmp", false, false},
+        {"missing.bmp", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(byIdentity.ShowsAnother(dir / c.name), c.byIdentity) << c.name;
+        EXPECT_EQ(byContent.ShowsAnother(dir / c.name), c.byContent) << c.name;
+    }
+}
+
+TEST_F(FoldingFolder, AFolderThatKeepsCasesApartIsNotWatchedAndKeepsNoProbe)
+{
+    TempDir dir;
+    WriteBytes(dir / "a.bmp", "BM");
+    EXPECT_EQ(WatchForFolding(dir.Path().string() + "/"), nullptr);
+    EXPECT_EQ(WatchForFolding(dir / "missing/"), nullptr);
+    EXPECT_EQ(NamesIn(dir.Path().string()), std::vector<std::string>{"a.bmp"});
 }
 
 TEST_F(GlyphExport, AListOfOutputsGivesEachGlyphToEveryOutputAndTheFirstNamesIt)

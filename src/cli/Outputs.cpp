@@ -15,12 +15,18 @@ RunOutputs MakeOutputs(const Config& config, HDC dc)
     RunOutputs outputs{std::make_unique<engine::OutputList>()};
     for (const Format format : formats) {
         const engine::PixelDepth depth{BitsFor(config, format), config.threshold};
+        // A dry run writes nothing, so it cannot learn whether the folder folds case.
+        const auto keptApart = [&config](std::unique_ptr<engine::GlyphFiles> files) {
+            if (!config.dryRun)
+                files->KeepApart(engine::WatchForFolding(engine::OutputFolder(config.output, config.list)));
+            return files;
+        };
         switch (format) {
         case Format::Bmp:
-            outputs.list->Add(std::make_unique<engine::BitmapFiles>(config.output, config.list, config.dryRun, depth, config.names));
+            outputs.list->Add(keptApart(std::make_unique<engine::BitmapFiles>(config.output, config.list, config.dryRun, depth, config.names)));
             break;
         case Format::Png:
-            outputs.list->Add(std::make_unique<engine::PngFiles>(config.output, config.list, config.dryRun, depth, config.names));
+            outputs.list->Add(keptApart(std::make_unique<engine::PngFiles>(config.output, config.list, config.dryRun, depth, config.names)));
             break;
         case Format::C:
             outputs.list->Add(std::make_unique<engine::CSourceFile>(

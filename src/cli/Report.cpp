@@ -11,6 +11,7 @@
 #include "TextureAtlas.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <ostream>
 
 namespace cli {
@@ -80,6 +81,10 @@ void RunReport::Tally(const engine::OutputResult& result, const std::string& c, 
         ++counts_.written;
     else if (policy.tally == engine::Tally::Failed)
         ++counts_.failed;
+    if (!result.ownPath.empty()) {
+        const auto name = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
+        renamed_.push_back(name(result.ownPath) + " as " + name(result.path));
+    }
     if (policy.file && config_.dryRun && !shown.empty())
         Say(out_, result.path + '\t' + shown + '\t' + codePoint + '\n');
     if (policy.fault == engine::Fault::Memory) {
@@ -186,6 +191,12 @@ std::string RunReport::Summary(const PixelSize& surface, bool folderMade) const
         for (std::size_t i = 0; i < withoutFile_.size() && i < 5; ++i)
             summary += (i > 0 ? ", " : "") + withoutFile_[i];
         summary += withoutFile_.size() > 5 ? ", and more\n" : "\n";
+    }
+    if (!renamed_.empty()) {
+        summary += "names changed, each showing another file of this export where the output folder folds case: ";
+        for (std::size_t i = 0; i < renamed_.size() && i < 5; ++i)
+            summary += (i > 0 ? ", " : "") + renamed_[i];
+        summary += renamed_.size() > 5 ? ", and " + std::to_string(renamed_.size() - 5) + " more\n" : "\n";
     }
     if (counts_.atEdge > 0) {
         summary += "the ink of " + std::to_string(counts_.atEdge) + " glyphs reached the edge of the " + std::to_string(surface.width)

@@ -55,7 +55,8 @@ public:
     /// the atlas, or without the outline a distance field needs.
     bool Refused() const { return refused_; }
 
-    /// The summary's lines: the counts, the first Characters that got no file, the glyphs
+    /// The summary's lines: the counts, the first Characters that got no file, the files
+    /// named by code point where the folder folds case, the glyphs
     /// that reached the edge of the `surface`, and the output folder made (`folderMade`).
     std::string Summary(const PixelSize& surface, bool folderMade) const;
 
@@ -72,6 +73,9 @@ private:
     int recorded_ = 0;
     Counts counts_;
     std::vector<std::string> withoutFile_;
+    /// The files named by code point because their names showed other files of the
+    /// export, each as the summary tells it.
+    std::vector<std::string> renamed_;
     bool stopped_ = false;
     bool refused_ = false;
     std::optional<PixelSize> pageSizeChosen_;

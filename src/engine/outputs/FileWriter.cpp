@@ -265,14 +265,14 @@ void PreparedFile::Discard()
     named_.reset();
 }
 
-PreparedFile PrepareWholeFile(const std::string& path, std::span<const std::uint8_t> bytes)
+PreparedFile PrepareWholeFile(const std::string& path, std::span<const std::uint8_t> bytes, bool keepSame)
 {
     PreparedFile file;
     // A file that already holds these bytes is left as it is, its time made now: running
     // an export again costs no more than the first time did, and its files are the same.
     // Whether a file is there is learnt from placing the one before, so that a fresh
     // folder costs no extra call a file.
-    if (g_lastExisted.load(std::memory_order_relaxed) && AlreadyHolds(path, bytes))
+    if (keepSame && g_lastExisted.load(std::memory_order_relaxed) && AlreadyHolds(path, bytes))
         return file;
     g_lastExisted.store(false, std::memory_order_relaxed);
     file.path_ = path;
@@ -294,12 +294,18 @@ PreparedFile PrepareWholeFile(const std::string& path, std::span<const std::uint
 
 std::error_code PreparedFile::Place()
 {
+    return PlaceAs(path_);
+}
+
+std::error_code PreparedFile::PlaceAs(std::string path)
+{
     if (path_.empty() || error_) {
         Discard();
         return error_;
     }
+    path_ = std::move(path);
     if (named_) {
-        error_ = named_->Commit();
+        error_ = named_->CommitAs(path_);
         named_.reset();
         return error_;
     }
@@ -388,8 +394,13 @@ std::error_code WholeFileWriter::Close()
 
 std::error_code WholeFileWriter::Commit()
 {
+    return CommitAs(path_);
+}
+
+std::error_code WholeFileWriter::CommitAs(const std::string& path)
+{
     Close();
-    if (!error_ && std::rename(temp_.c_str(), path_.c_str()) != 0)
+    if (!error_ && std::rename(temp_.c_str(), path.c_str()) != 0)
         error_ = LastError();
     committed_ = !error_;
     if (error_ && !temp_.empty())

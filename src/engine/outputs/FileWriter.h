@@ -38,9 +38,12 @@ public:
     /// Gives the bytes their name, replacing a file of that name: the first failure of
     /// writing them or of naming them, or empty on success. Once only.
     std::error_code Place();
+    /// As Place, under `path` in place of the name they were prepared for; `path` lies in
+    /// the same folder.
+    std::error_code PlaceAs(std::string path);
 
 private:
-    friend PreparedFile PrepareWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
+    friend PreparedFile PrepareWholeFile(const std::string& path, std::span<const std::uint8_t> bytes, bool keepSame);
     void Discard();
 
     std::string path_;
@@ -50,10 +53,10 @@ private:
 };
 
 /// PrepareWholeFile: writes `bytes`, the content the file at `path` is to have, into a
-/// file that no name shows yet; the file's Place puts it at `path`. A regular file that
-/// already holds exactly these bytes (an export run again into its own folder) is kept,
-/// its modification time made now, and there is nothing to place.
-PreparedFile PrepareWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
+/// file that no name shows yet; the file's Place puts it at `path`. With `keepSame`, a
+/// regular file that already holds exactly these bytes (an export run again into its own
+/// folder) is kept, its modification time made now, and there is nothing to place.
+PreparedFile PrepareWholeFile(const std::string& path, std::span<const std::uint8_t> bytes, bool keepSame = true);
 
 /// WriteWholeFile: makes `bytes` the content of the file at `path`, replacing a file of
 /// that name: PrepareWholeFile, then Place. Returns the system's error (empty on
@@ -85,6 +88,9 @@ public:
     /// Writes what is left, closes the temporary file and renames it over the final
     /// name. The first failure of any step, or empty on success.
     std::error_code Commit();
+    /// As Commit, over `path` in place of the name it began with; `path` lies in the same
+    /// folder.
+    std::error_code CommitAs(const std::string& path);
 
 private:
     void Flush();

@@ -17,7 +17,12 @@ GlyphFiles::GlyphFiles(std::string folderText, std::string listFileName, std::st
 
 std::vector<OutputResult> GlyphFiles::Take(const DrawnGlyph& glyph)
 {
-    return PlacePrepared(Prepare(glyph));
+    return Place(Prepare(glyph));
+}
+
+std::vector<OutputResult> GlyphFiles::Place(std::vector<PreparedResult> prepared)
+{
+    return PlacePrepared(std::move(prepared), placed_.get());
 }
 
 std::vector<PreparedResult> GlyphFiles::Prepare(const DrawnGlyph& glyph) const
@@ -39,8 +44,17 @@ std::vector<PreparedResult> GlyphFiles::Prepare(const DrawnGlyph& glyph) const
         result = {GlyphOutcome::NoName, {}, {}};
         return prepared;
     }
-    if (!dryRun_)
-        prepared.front().file = PrepareWholeFile(*path, *bytes);
+    if (!dryRun_) {
+        // Names by code point never fold together: only names after the character are
+        // kept apart.
+        PreparedResult& file = prepared.front();
+        if (placed_ != nullptr && naming_ == GlyphNaming::Character) {
+            file.byCodePoint
+                = GlyphFilePath(folderText_, listFileName_, glyph.character, extension_, GlyphNaming::CodePoint).value_or(std::string());
+            file.fingerprint = ContentFingerprint(*bytes);
+        }
+        file.file = PrepareWholeFile(*path, *bytes, file.byCodePoint.empty());
+    }
     result = {GlyphOutcome::Written, std::move(*path), {}};
     return prepared;
 }

@@ -5,11 +5,13 @@
 /// distance field is stored as its field, 8-bit greys (a BMP file's palette indices),
 /// whatever the depth.
 
+#include "FoldingFolder.h"
 #include "GlyphName.h"
 #include "GlyphOutput.h"
 #include "GlyphPixels.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +25,15 @@ public:
     bool FileEach() const override { return true; }
     /// The glyph's file, its bytes written but not yet named.
     std::vector<PreparedResult> Prepare(const DrawnGlyph& glyph) const override;
+    /// Names the files, as KeepApart says.
+    std::vector<OutputResult> Place(std::vector<PreparedResult> prepared) override;
+
+    /// Keeps the files apart in a folder that folds case, `placed` the record of those
+    /// placed there (WatchForFolding; nothing for a folder that keeps cases apart): a
+    /// file named after its character whose name shows another file of the export takes
+    /// its name by code point ("U+FF41.bmp"), and a file that already holds the bytes is
+    /// written anew, so that its name is asked about. Before the first glyph.
+    void KeepApart(std::unique_ptr<PlacedFiles> placed) { placed_ = std::move(placed); }
 
 protected:
     /// Files ending in `extension` in the folder `folderText` names, or in the folder of
@@ -39,6 +50,7 @@ private:
     std::string extension_;
     bool dryRun_;
     GlyphNaming naming_;
+    std::unique_ptr<PlacedFiles> placed_;
 };
 
 /// Each glyph as a BMP file, "<name>.bmp".

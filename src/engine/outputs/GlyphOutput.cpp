@@ -3,6 +3,7 @@
 #include "WideCharacter.h"
 
 #include "CodePage.h"
+#include "FoldingFolder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -31,13 +32,24 @@ OutputResult WriteResult(std::string path, std::error_code error)
     return {outcome, std::move(path), error};
 }
 
-std::vector<OutputResult> PlacePrepared(std::vector<PreparedResult> prepared)
+std::vector<OutputResult> PlacePrepared(std::vector<PreparedResult> prepared, PlacedFiles* placed)
 {
     std::vector<OutputResult> results;
     results.reserve(prepared.size());
     for (PreparedResult& file : prepared) {
-        if (file.result.outcome == GlyphOutcome::Written)
-            file.result = WriteResult(std::move(file.result.path), file.file.Place());
+        if (file.result.outcome == GlyphOutcome::Written) {
+            std::string path = std::move(file.result.path);
+            std::string ownPath;
+            if (placed != nullptr && !file.byCodePoint.empty() && placed->ShowsAnother(path)) {
+                ownPath = std::move(path);
+                path = std::move(file.byCodePoint);
+            }
+            const std::error_code error = file.file.PlaceAs(path);
+            file.result = WriteResult(std::move(path), error);
+            file.result.ownPath = std::move(ownPath);
+            if (placed != nullptr && !error)
+                placed->Placed(file.result.path, file.fingerprint);
+        }
         results.push_back(std::move(file.result));
     }
     return results;
@@ -104,7 +116,7 @@ std::vector<OutputResult> OutputList::Complete(std::vector<std::vector<PreparedR
     std::vector<OutputResult> results;
     for (std::size_t k = 0; k < outputs_.size(); ++k) {
         const bool takes = glyph != nullptr && (glyph->crop.width > 0 || outputs_[k]->TakesBlank());
-        std::vector<OutputResult> taken = outputs_[k]->FileEach() ? PlacePrepared(std::move(prepared[k]))
+        std::vector<OutputResult> taken = outputs_[k]->FileEach() ? outputs_[k]->Place(std::move(prepared[k]))
             : takes                                               ? outputs_[k]->Take(*glyph)
                                                                   : std::vector<OutputResult>();
         results.insert(results.end(), std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));

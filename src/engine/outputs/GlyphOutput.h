@@ -22,6 +22,8 @@
 
 namespace engine {
 
+class PlacedFiles;
+
 /// A glyph's signed distance field: one byte a pixel over `box` (surface pixels, the
 /// glyph's box grown by `spread` on every side), rows top-down; 128 on the outline,
 /// brighter inside, 0 and 255 at `spread` pixels or more outside and inside.
@@ -71,11 +73,20 @@ enum class GlyphOutcome {
 
 /// What became of one file.
 struct OutputResult {
+    OutputResult(GlyphOutcome outcome = GlyphOutcome::Written, std::string path = {}, std::error_code error = {})
+        : outcome(outcome), path(std::move(path)), error(error)
+    {
+    }
+
     GlyphOutcome outcome = GlyphOutcome::Written;
     /// The file: written, to be written, or the one that could not be written.
     std::string path;
     /// Why the file could not be written.
     std::error_code error;
+    /// In a folder that folds case: the path the file's character gave it, which showed
+    /// another file of the same export there, so that the file took its path by code
+    /// point instead; else empty.
+    std::string ownPath;
 };
 
 /// WriteResult: the result of writing the file at `path`, where writing it ended with
@@ -90,10 +101,18 @@ struct PreparedResult {
     OutputResult result;
     /// The bytes to put at the result's path.
     PreparedFile file;
+    /// Where the folder folds case: the path the file takes by its code point when its own
+    /// name shows another file of the export, and the fingerprint of its bytes
+    /// (ContentFingerprint). Else empty and 0.
+    std::string byCodePoint;
+    std::uint64_t fingerprint = 0;
 };
 
 /// PlacePrepared: puts each prepared file in place, in order: what became of each file.
-std::vector<OutputResult> PlacePrepared(std::vector<PreparedResult> prepared);
+/// With `placed`, the record of the files placed in a folder that folds case, a file with
+/// a path by code point whose own path shows another file of the record takes the path by
+/// code point, and each file placed joins the record.
+std::vector<OutputResult> PlacePrepared(std::vector<PreparedResult> prepared, PlacedFiles* placed = nullptr);
 
 /// CodePointOf: the Unicode code point of `character` (either kind, WideCharacter.h),
 /// which outputs that describe glyphs by code point use; nothing when its bytes do not
@@ -118,8 +137,11 @@ public:
     /// work on any thread, several glyphs at once; else it gathers the glyphs it takes.
     virtual bool FileEach() const { return false; }
     /// With FileEach: Take's files of `glyph`, made whole but not yet in place; putting
-    /// them in place (PlacePrepared) gives Take's results.
+    /// them in place (Place) gives Take's results.
     virtual std::vector<PreparedResult> Prepare(const DrawnGlyph& /*glyph*/) const { return {}; }
+    /// With FileEach: puts the files Prepare made in place, in the order the glyphs came
+    /// (PlacePrepared).
+    virtual std::vector<OutputResult> Place(std::vector<PreparedResult> prepared) { return PlacePrepared(std::move(prepared)); }
 };
 
 /// Several outputs as one: each glyph goes to every output, in the order they were
