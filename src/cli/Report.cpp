@@ -106,14 +106,21 @@ bool RunReport::Record(const std::string& c, const engine::GlyphReport& report)
         ++counts_.missing;
     if (report.atSurfaceEdge && !config_.surface.automatic)
         ++counts_.atEdge;
-    const ShownCharacter shown = Shown(c);
+    // Showing the Character converts it; most glyphs of a run without a manifest or a
+    // dry run are never shown.
+    std::optional<ShownCharacter> shownOnce;
+    const auto shown = [&]() -> const ShownCharacter& {
+        if (!shownOnce)
+            shownOnce = Shown(c);
+        return *shownOnce;
+    };
     const std::string word = engine::OutcomeWord(report.outcome, report.error, config_.dryRun);
     if (manifest_ != nullptr) {
         const TEXTMETRICA& m = report.metrics;
         const std::optional<engine::GlyphCrop>& box = report.crop;
         const bool metrics = report.outcome != engine::GlyphOutcome::NoMetrics;
         const auto number = [](bool known, int value) { return known ? std::to_string(value) : std::string(); };
-        manifest_->Row({policy.file ? report.path : std::string(), shown.text, shown.codePoint, CodePageBytes(c),
+        manifest_->Row({policy.file ? report.path : std::string(), shown().text, shown().codePoint, CodePageBytes(c),
                         number(box.has_value(), box ? box->left : 0), number(box.has_value(), box ? box->width : 0),
                         number(box.has_value(), box ? box->height : 0), number(metrics, m.tmAscent), number(metrics, m.tmDescent),
                         std::to_string(report.advance), report.missing ? "yes" : "no", word,
@@ -122,17 +129,18 @@ bool RunReport::Record(const std::string& c, const engine::GlyphReport& report)
     if (!policy.file && withoutFile_.size() < 6) {
         // A control character, a space, or any other with no visible form of its own is
         // named by its code point alone.
-        const bool printable = std::none_of(shown.text.begin(), shown.text.end(), [](unsigned char ch) { return ch < 0x20; })
-            && !engine::NamedByCodePoint(engine::FirstCodePoint(shown.text));
-        const std::string text = printable ? shown.text : std::string();
-        const std::string gap = text.empty() || shown.codePoint.empty() ? "" : " ";
-        withoutFile_.push_back(text + gap + shown.codePoint + " (" + word + ")");
+        const ShownCharacter& named = shown();
+        const bool printable = std::none_of(named.text.begin(), named.text.end(), [](unsigned char ch) { return ch < 0x20; })
+            && !engine::NamedByCodePoint(engine::FirstCodePoint(named.text));
+        const std::string text = printable ? named.text : std::string();
+        const std::string gap = text.empty() || named.codePoint.empty() ? "" : " ";
+        withoutFile_.push_back(text + gap + named.codePoint + " (" + word + ")");
     }
     if (report.outcome == engine::GlyphOutcome::NoOutline) {
         // Every glyph of such a face would fail alike.
         stopped_ = true;
         refused_ = true;
-        meter_.Message("inkcast-export: the face draws " + shown.text + " (" + shown.codePoint
+        meter_.Message("inkcast-export: the face draws " + shown().text + " (" + shown().codePoint
                        + ") from a bitmap strike, not an outline, and --distance-field needs outlines: choose a "
                          "scalable face or another size\n");
         return false;
@@ -143,8 +151,12 @@ bool RunReport::Record(const std::string& c, const engine::GlyphReport& report)
     }
     if (policy.tally == engine::Tally::Lacking)
         return true;
-    for (const engine::OutputResult& result : report.results)
-        Tally(result, c, shown.text, shown.codePoint);
+    // Only a dry run's lines show the Character beside each file.
+    static const ShownCharacter unshown;
+    for (const engine::OutputResult& result : report.results) {
+        const ShownCharacter& listed = config_.dryRun ? shown() : unshown;
+        Tally(result, c, listed.text, listed.codePoint);
+    }
     const auto anyFile = [&report](engine::GlyphOutcome outcome) {
         return std::any_of(report.results.begin(), report.results.end(),
                            [outcome](const engine::OutputResult& r) { return r.outcome == outcome; });
@@ -166,7 +178,7 @@ bool RunReport::Record(const std::string& c, const engine::GlyphReport& report)
         refused_ = true;
         const SIZE needs = engine::AtlasRectangle(*report.crop, config_.padding);
         const std::string size = std::to_string(needs.cx) + "x" + std::to_string(needs.cy);
-        meter_.Message("inkcast-export: the glyph of " + shown.text + " (" + shown.codePoint + ") needs " + size
+        meter_.Message("inkcast-export: the glyph of " + shown().text + " (" + shown().codePoint + ") needs " + size
                        + " pixels on the atlas with its padding, more than a page of " + std::to_string(config_.pageSize.width) + "x"
                        + std::to_string(config_.pageSize.height) + ": give a --page-size of at least " + size + "\n");
         return false;
