@@ -1,6 +1,7 @@
 // inkcast-export: the command-line exporter.
 
 #include "CodePage.h"
+#include "Console.h"
 #include "Exporter.h"
 #include "FileWriter.h"
 #include "Interrupt.h"
@@ -65,7 +66,7 @@ int main(int argc, char** argv)
     // What goes to standard output (the help, the dry run's lines, a "-" manifest, the
     // faces) is checked as it is written and when standard output is closed: a full disk
     // or a closed pipe is said, and the run does not end as a success.
-    engine::StreamWriter standardOutput(STDOUT_FILENO);
+    engine::StreamWriter standardOutput(platform::StandardFile(platform::StandardStream::Output));
     CheckedOutput checked(standardOutput);
     std::streambuf* const previous = std::cout.rdbuf(&checked);
     int status = Run(argc, argv);
