@@ -768,7 +768,7 @@ TEST_F(FoldingFolder, ANameShowsAnotherPlacedFileByItsIdentityOrByItsContentAndA
     const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
     ::utimensat(AT_FDCWD, (dir / "old.bmp").c_str(), past, 0);
     WriteBytes(dir / "other.bmp", "BM other");
-    const std::optional<FileFacts> placedFacts = FactsOf(dir / "placed.bmp");
+    const std::optional<platform::FileStamp> placedFacts = platform::StampOf(dir / "placed.bmp");
     ASSERT_TRUE(placedFacts);
 
     FoldingFolderFiles byIdentity(FoldingFolderFiles::KnownBy::Identity);

@@ -1,23 +1,14 @@
 #include "FoldingFolder.h"
 
+#include "FileWriter.h"
+#include "InputFile.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <vector>
-#include <sys/stat.h>
 
 namespace engine {
-
-std::optional<FileFacts> FactsOf(const std::string& path)
-{
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0)
-        return std::nullopt;
-    return FileFacts{{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
-                     static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
-}
 
 std::uint64_t ContentFingerprint(std::span<const std::uint8_t> bytes)
 {
@@ -32,7 +23,7 @@ void FoldingFolderFiles::Placed(const std::string& path, std::uint64_t fingerpri
     if (knownBy_ == KnownBy::Content) {
         contents_.insert(fingerprint);
         names_.insert(path);
-    } else if (const std::optional<FileFacts> facts = FactsOf(path)) {
+    } else if (const std::optional<platform::FileStamp> facts = platform::StampOf(path)) {
         byIdentity_[facts->identity] = path;
     }
 }
@@ -40,18 +31,24 @@ void FoldingFolderFiles::Placed(const std::string& path, std::uint64_t fingerpri
 bool FoldingFolderFiles::ShowsAnother(const std::string& path) const
 {
     if (knownBy_ == KnownBy::Identity) {
-        const std::optional<FileFacts> facts = FactsOf(path);
+        const std::optional<platform::FileStamp> facts = platform::StampOf(path);
         const auto found = facts ? byIdentity_.find(facts->identity) : byIdentity_.end();
         return found != byIdentity_.end() && found->second != path;
     }
     // A file older than the export's first is another's, whatever it holds.
-    const std::optional<FileFacts> facts = names_.count(path) > 0 ? std::nullopt : FactsOf(path);
+    const std::optional<platform::FileStamp> facts = names_.count(path) > 0 ? std::nullopt : platform::StampOf(path);
     if (!facts || facts->modified < since_)
         return false;
-    std::ifstream in(path, std::ios::binary);
+    const std::unique_ptr<platform::InputFile> in = platform::InputFile::Open(path);
     if (!in)
         return false;
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> bytes;
+    char block[65536];
+    for (std::ptrdiff_t got; (got = in->Read(block, sizeof block)) != 0;) {
+        if (got < 0)
+            return false;
+        bytes.insert(bytes.end(), block, block + got);
+    }
     return contents_.count(ContentFingerprint(bytes)) > 0;
 }
 
@@ -66,13 +63,11 @@ std::unique_ptr<PlacedFiles> WatchForFolding(const std::string& folder)
     std::string capitals = name;
     std::transform(capitals.begin(), capitals.end(), capitals.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
     capitals = folder + capitals;
-    std::FILE* probe = std::fopen(small.c_str(), "wx");
-    if (probe == nullptr)
+    if (WriteWholeFile(small, {}))
         return nullptr;
-    std::fclose(probe);
-    const std::optional<FileFacts> made = FactsOf(small);
-    const std::optional<FileFacts> shown = FactsOf(capitals);
-    std::remove(small.c_str());
+    const std::optional<platform::FileStamp> made = platform::StampOf(small);
+    const std::optional<platform::FileStamp> shown = platform::StampOf(capitals);
+    platform::RemoveFile(small);
     if (!made || !shown)
         return nullptr;
     return std::make_unique<FoldingFolderFiles>(made->identity == shown->identity ? FoldingFolderFiles::KnownBy::Identity

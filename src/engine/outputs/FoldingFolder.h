@@ -4,7 +4,8 @@
 /// export into such a folder keeps a record of the files it placed, so that before a file
 /// takes a name it can ask whether the name already shows one of them, and take another.
 
-#include <compare>
+#include "FileFacts.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,25 +15,6 @@
 #include <string>
 
 namespace engine {
-
-/// The identity of a file, the same under every name that shows it: its device and its
-/// number there.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t number = 0;
-    auto operator<=>(const FileIdentity&) const = default;
-};
-
-/// What the file system tells of a file: its identity, and when it was last modified
-/// (nanoseconds since the epoch, as finely as the file system keeps it).
-struct FileFacts {
-    FileIdentity identity;
-    std::int64_t modified = 0;
-};
-
-/// FactsOf: the facts of the file at `path` (a link itself, not followed); nothing when
-/// no file is there.
-std::optional<FileFacts> FactsOf(const std::string& path);
 
 /// ContentFingerprint: a 64-bit digest of `bytes` (FNV-1a).
 std::uint64_t ContentFingerprint(std::span<const std::uint8_t> bytes);
@@ -65,7 +47,7 @@ public:
 private:
     KnownBy knownBy_;
     std::int64_t since_;
-    std::map<FileIdentity, std::string> byIdentity_;
+    std::map<platform::FileIdentity, std::string> byIdentity_;
     std::set<std::uint64_t> contents_;
     std::set<std::string> names_;
 };
