@@ -45,7 +45,7 @@ TEST(Paths, DirectoryExistsOnlyForFolders)
 {
     TempDir dir;
     WriteBytes(dir / "f", "");
-    EXPECT_TRUE(DirectoryExists(dir.Path().string()));
+    EXPECT_TRUE(DirectoryExists(dir.Utf8()));
     EXPECT_FALSE(DirectoryExists(dir / "f"));
     EXPECT_FALSE(DirectoryExists(dir / "missing"));
     EXPECT_FALSE(DirectoryExists(""));
