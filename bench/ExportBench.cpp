@@ -39,6 +39,7 @@
 #include "DrawingPool.h"
 #include "FontCatalog.h"
 #include "Kernel.h"
+#include "ProcessLimits.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -219,7 +220,7 @@ int main(int argc, char** argv)
         return 0;
     }
     const bool pillow = HavePillow();
-    const int cores = cli::AvailableCores();
+    const int cores = platform::UsableCores();
     const std::string all = "-j " + std::to_string(cores);
     std::printf("JIS X 0208 (%s), face %s (%s), %d cores, %d rounds, fresh folder each run\n", list.c_str(), face.c_str(),
                 fontFile->path.c_str(), cores, rounds);

@@ -3,7 +3,7 @@
 #include "NamedChars.h"
 #include "CodePage.h"
 #include "Collector.h"
-#include "Interrupt.h"
+#include "StopSignal.h"
 #include "WideCharacter.h"
 
 #include <cstdint>
@@ -55,7 +55,7 @@ std::unique_ptr<CharacterFeed> CharacterFeed::Open(const Config& config, const s
 std::optional<std::string> CharacterFeed::NextNamed(Source& source, const std::function<void()>& tick, std::uint64_t& step,
                                                     std::uint64_t steps)
 {
-    for (; source.next < source.codePoints.size() && step <= steps && StopSignal() == 0; ++step) {
+    for (; source.next < source.codePoints.size() && step <= steps && platform::StopSignal() == 0; ++step) {
         const char32_t cp = source.codePoints[source.next++];
         if (step % 4096 == 0)
             tick();
@@ -75,7 +75,7 @@ std::optional<std::string> CharacterFeed::Next(const std::function<void(const st
 {
     char line[engine::kLineBufferSize];
     char character[engine::kCharacterBufferSize];
-    for (std::uint64_t step = 1; step <= steps && current_ < sources_.size() && StopSignal() == 0; ++step) {
+    for (std::uint64_t step = 1; step <= steps && current_ < sources_.size() && platform::StopSignal() == 0; ++step) {
         Source& source = sources_[current_];
         if (!source.input) {
             if (std::optional<std::string> named = NextNamed(source, tick, step, steps))
@@ -98,7 +98,7 @@ std::optional<std::string> CharacterFeed::Next(const std::function<void(const st
             }
         }
         if (collected == engine::Collected::End) {
-            if (StopSignal() != 0)
+            if (platform::StopSignal() != 0)
                 break;
             if (source.input->Abandoned()) {
                 current_ = sources_.size();

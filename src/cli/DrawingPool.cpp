@@ -2,7 +2,6 @@
 
 #include "Kernel.h"
 
-#include <sched.h>
 
 namespace cli {
 
@@ -102,15 +101,6 @@ void DrawingPool::Work(const Draw& draw)
         }
         done_.notify_all();
     }
-}
-
-int AvailableCores()
-{
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    if (::sched_getaffinity(0, sizeof cores, &cores) != 0)
-        return 1;
-    return std::max(1, CPU_COUNT(&cores));
 }
 
 std::uint64_t WorkerMemoryBudget()

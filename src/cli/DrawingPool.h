@@ -104,9 +104,6 @@ private:
     std::vector<std::thread> threads_;
 };
 
-/// How many cores this process may run on.
-int AvailableCores();
-
 /// The memory that the workers may take, in bytes: a quarter of what is available when
 /// it is asked, at most 1 GiB.
 std::uint64_t WorkerMemoryBudget();

@@ -3,12 +3,14 @@
 #include "CharacterFeed.h"
 #include "DrawingPool.h"
 #include "Faces.h"
+#include "FileFacts.h"
 #include "FontCatalog.h"
 #include "GlyphDrawer.h"
-#include "Interrupt.h"
 #include "ListInput.h"
 #include "Outputs.h"
+#include "ProcessLimits.h"
 #include "Report.h"
+#include "StopSignal.h"
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -17,9 +19,6 @@
 #include <memory>
 #include <ostream>
 #include <vector>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace cli {
 
@@ -46,8 +45,8 @@ std::optional<ListKind> CheckDestination(const Config& config, std::string& prob
             + " read twice, and it can be read once: give the cell's width with --cell-width.";
         return std::nullopt;
     }
-    struct stat st {};
-    if (!config.output.empty() && ::stat(config.output.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    std::error_code looked;
+    if (!config.output.empty() && platform::KindOfFile(config.output, looked).value_or(platform::FileKind::Folder) != platform::FileKind::Folder) {
         problem = "the output folder \"" + config.output + "\" is not a folder. Choose another with -o.";
         return std::nullopt;
     }
@@ -90,8 +89,10 @@ public:
     /// Removes the folders the run made, those that are still empty.
     void Unmake()
     {
+        std::error_code ignored;
         for (const std::filesystem::path& p : made_)
-            ::rmdir(p.c_str());
+            if (std::filesystem::is_directory(std::filesystem::symlink_status(p, ignored)))
+                std::filesystem::remove(p, ignored); // fails on a folder that is not empty
         made_.clear();
     }
 
@@ -176,18 +177,12 @@ WorkerPlan PlanWorkers(const Config& config, const engine::GlyphDrawer& drawer, 
     const auto filesEach = static_cast<std::uint64_t>(config.dryRun ? 0 : std::count_if(config.formats.begin(), config.formats.end(), [](Format f) {
         return f == Format::Bmp || f == Format::Png;
     }));
-    rlimit files{};
     constexpr std::uint64_t kSpare = 64; // the descriptors the run holds besides
-    if (plan.jobs > 1 && filesEach > 0 && ::getrlimit(RLIMIT_NOFILE, &files) == 0) {
+    if (plan.jobs > 1 && filesEach > 0) {
         const std::uint64_t wanted = plan.inHand * filesEach + kSpare;
-        if (files.rlim_cur < wanted && files.rlim_cur < files.rlim_max) {
-            rlimit raised = files;
-            raised.rlim_cur = std::min<rlim_t>(wanted, files.rlim_max);
-            if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
-                files = raised;
-        }
-        if (files.rlim_cur < wanted)
-            plan.inHand = std::max<std::uint64_t>(static_cast<std::uint64_t>(plan.workers), (std::max<std::uint64_t>(files.rlim_cur, 2 * kSpare) - kSpare) / filesEach);
+        const std::optional<std::uint64_t> files = platform::RaiseOpenFilesLimit(wanted);
+        if (files && *files < wanted)
+            plan.inHand = std::max<std::uint64_t>(static_cast<std::uint64_t>(plan.workers), (std::max<std::uint64_t>(*files, 2 * kSpare) - kSpare) / filesEach);
     }
     return plan;
 }
@@ -201,7 +196,7 @@ std::optional<std::string> DrawAll(const Config& config, CharacterFeed& feed, en
 {
     const auto warn = [&meter](const std::string& text) { meter.Message(text); };
     const auto tick = [&] { meter.Update(report.Recorded()); };
-    const int jobs = config.jobs > 0 ? config.jobs : AvailableCores();
+    const int jobs = config.jobs > 0 ? config.jobs : platform::UsableCores();
     // What the workers may take is learnt once there are Characters for them, so that a
     // run of one Character reads no memory figures.
     std::optional<WorkerPlan> plan;
@@ -264,7 +259,7 @@ std::optional<std::string> DrawAll(const Config& config, CharacterFeed& feed, en
     // is written whatever the count of workers. False once the export stops.
     feed.WhenWaiting([&] {
         drawAlone();
-        while (!stopped && StopSignal() == 0 && taken < submitted)
+        while (!stopped && platform::StopSignal() == 0 && taken < submitted)
             takeNext(true);
         return !stopped;
     });
@@ -273,12 +268,12 @@ std::optional<std::string> DrawAll(const Config& config, CharacterFeed& feed, en
         ~Unhook() { feed.WhenWaiting(nullptr); }
     } unhook{feed};
     bool more = true;
-    while (!stopped && StopSignal() == 0 && (more || alone || taken < submitted)) {
+    while (!stopped && platform::StopSignal() == 0 && (more || alone || taken < submitted)) {
         const bool room = more && (!plan || submitted - taken < plan->inHand);
         if (room) {
             std::optional<std::string> c = feed.Next(warn, tick, taken < submitted ? 4096 : UINT64_MAX);
             more = !feed.Ended();
-            if (stopped || StopSignal() != 0)
+            if (stopped || platform::StopSignal() != 0)
                 break;
             if (c && jobs == 1) {
                 record(*c, drawer.Export(*c, outputs));
@@ -333,7 +328,7 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     // the bytes that collecting them all first would give.
     const auto faceCodePoints = [&config, &faces] { return FaceCodePointsOf(faces->face, config); };
     const std::unique_ptr<CharacterFeed> feed = CharacterFeed::Open(config, faceCodePoints, problem);
-    if (StopSignal() != 0)
+    if (platform::StopSignal() != 0)
         return Stopped(err, 0);
     if (!feed)
         return usage(problem + (problem.back() == '.' ? "" : "."));
@@ -363,7 +358,7 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     std::optional<int> total;
     if (measure || (showProgress && countable)) {
         const std::optional<Survey> survey = SurveyCharacters(config, faceCodePoints, *drawer, measure, problem);
-        if (StopSignal() != 0)
+        if (platform::StopSignal() != 0)
             return Stopped(err, 0);
         if (!survey)
             return usage(problem + ".");
@@ -381,7 +376,7 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     std::unique_ptr<Manifest> manifest;
     if (manifestWanted) {
         manifest = std::make_unique<Manifest>(config.manifest, out);
-        if (StopSignal() != 0) // while a FIFO waited for its reader
+        if (platform::StopSignal() != 0) // while a FIFO waited for its reader
             return Stopped(err, 0);
         if (manifest->Error()) {
             const std::error_code error = manifest->Error();
@@ -400,7 +395,7 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     }
     // A file that gathers every glyph is written only after a whole export: a stop leaves
     // the file of its name as it was.
-    if (!report.Stopped() && StopSignal() == 0) {
+    if (!report.Stopped() && platform::StopSignal() == 0) {
         report.Finished(outputs.list->Finish());
         if (config.autoPageSize && outputs.atlas != nullptr)
             report.PageSizeChosen(PixelSize{outputs.atlas->PageSize().cx, outputs.atlas->PageSize().cy});
@@ -409,7 +404,7 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
 
     // The report.
     int status = report.Refused() ? kExitUsage : report.Totals().failed > 0 ? kExitWriteFailed : kExitOk;
-    if (!feed->Problem().empty() && StopSignal() == 0) {
+    if (!feed->Problem().empty() && platform::StopSignal() == 0) {
         Say(err, "inkcast-export: " + feed->Problem() + "\n");
         status = kExitUsage;
     }
@@ -422,7 +417,7 @@ int RunExport(const Config& config, std::ostream& out, std::ostream& err, bool p
     }
     if (!config.quiet)
         Say(err, report.Summary(PixelSize{drawer->Width(), drawer->Height()}, folder.Made()));
-    return StopSignal() != 0 ? Stopped(err, report.Totals().written) : status;
+    return platform::StopSignal() != 0 ? Stopped(err, report.Totals().written) : status;
 }
 
 } // namespace cli

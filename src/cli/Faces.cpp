@@ -2,16 +2,13 @@
 
 #include "CodePage.h"
 #include "FaceCharacters.h"
+#include "FileFacts.h"
 #include "FontCatalog.h"
 #include "GlyphDrawer.h"
 #include "SysUtils.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace cli {
 
@@ -21,9 +18,9 @@ namespace {
 /// has a font file's ending or a folder in it.
 bool IsFontFileName(const std::string& name)
 {
-    struct stat st {};
-    if (::stat(name.c_str(), &st) == 0)
-        return S_ISREG(st.st_mode);
+    std::error_code looked;
+    if (const std::optional<platform::FileKind> kind = platform::KindOfFile(name, looked))
+        return *kind == platform::FileKind::Regular;
     const std::size_t dot = name.rfind('.');
     const std::string ending = dot == std::string::npos ? "" : name.substr(dot);
     return name.find('/') != std::string::npos || ::strcasecmp(ending.c_str(), ".ttf") == 0
@@ -41,7 +38,8 @@ std::optional<std::string> FaceOf(const std::string& asked, int index, std::stri
     if (IsFontFileName(plain)) {
         const std::optional<std::string> family = AddPrivateFontFile(plain, index, problem);
         if (!family) {
-            problem = "cannot use the font file \"" + plain + "\": " + (::access(plain.c_str(), F_OK) == 0 ? problem : std::strerror(errno)) + ".";
+            std::error_code looked;
+            problem = "cannot use the font file \"" + plain + "\": " + (platform::KindOfFile(plain, looked) ? problem : looked.message()) + ".";
             return std::nullopt;
         }
         name = prefix + *family;

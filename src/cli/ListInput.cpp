@@ -1,14 +1,11 @@
 #include "ListInput.h"
 
-#include "Interrupt.h"
+#include "FileFacts.h"
+#include "StopSignal.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace cli {
 
@@ -16,29 +13,29 @@ std::optional<ListKind> ListInput::KindOf(const std::string& name, std::string& 
 {
     if (name == "-")
         return ListKind::Stream;
-    struct stat st {};
-    if (::stat(name.c_str(), &st) != 0) {
-        error = std::strerror(errno);
+    std::error_code looked;
+    const std::optional<platform::FileKind> kind = platform::KindOfFile(name, looked);
+    if (!kind) {
+        error = looked.message();
         return std::nullopt;
     }
-    if (S_ISDIR(st.st_mode)) {
+    if (*kind == platform::FileKind::Folder) {
         error = "it is a folder";
         return std::nullopt;
     }
-    return S_ISREG(st.st_mode) ? ListKind::Regular : ListKind::Stream;
+    return *kind == platform::FileKind::Regular ? ListKind::Regular : ListKind::Stream;
 }
 
 std::ptrdiff_t ListInput::ReadRaw(char* out, std::size_t size)
 {
     if (size_ < 0 && waiting_) {
-        pollfd ready{fd_, POLLIN, 0};
-        if (::poll(&ready, 1, 0) == 0 && (!waiting_() || StopSignal() != 0)) {
+        if (!file_->Ready() && (!waiting_() || platform::StopSignal() != 0)) {
             abandoned_ = true;
             return 0;
         }
     }
     for (;;) {
-        const ssize_t got = ::read(fd_, out, size);
+        const std::ptrdiff_t got = file_->Read(out, size);
         if (got >= 0)
             return got;
         if (errno != EINTR) {
@@ -46,7 +43,7 @@ std::ptrdiff_t ListInput::ReadRaw(char* out, std::size_t size)
             return -1;
         }
         // A stop signal ends the list here; the export then stops as it asked.
-        if (StopSignal() != 0)
+        if (platform::StopSignal() != 0)
             return 0;
     }
 }
@@ -54,28 +51,23 @@ std::ptrdiff_t ListInput::ReadRaw(char* out, std::size_t size)
 std::unique_ptr<ListInput> ListInput::Open(const std::string& name, const std::string& encoding, std::string& error, bool wide)
 {
     std::unique_ptr<ListInput> input(new ListInput);
-    if (name == "-") {
-        input->fd_ = STDIN_FILENO;
-    } else {
-        input->fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-        input->ownFd_ = input->fd_ >= 0;
-    }
-    struct stat st {};
-    if (input->fd_ < 0 || ::fstat(input->fd_, &st) != 0) {
+    input->file_ = name == "-" ? platform::InputFile::StandardInput() : platform::InputFile::Open(name);
+    if (!input->file_) {
         error = std::strerror(errno);
         return nullptr;
     }
-    const off_t start = S_ISREG(st.st_mode) && name != "-" ? ::lseek(input->fd_, 0, SEEK_CUR) : -1;
+    const std::optional<std::int64_t> size = input->file_->RegularSize();
+    const std::int64_t start = size && name != "-" ? input->file_->Position() : -1;
     const engine::RawSource source = [list = input.get()](char* out, std::size_t size) { return list->ReadRaw(out, size); };
     std::string used = encoding;
     if (start >= 0) {
-        input->size_ = st.st_size;
+        input->size_ = *size;
         // A regular file is read whole once first: "auto" decides from all of it, and a
         // list that is not valid in its encoding is refused before anything is made.
         const bool detect = ::strcasecmp(encoding.c_str(), "auto") == 0;
         if (detect) {
             const std::optional<std::string> detected = engine::DetectEncoding(source);
-            if (!detected || ::lseek(input->fd_, start, SEEK_SET) < 0) {
+            if (!detected || !input->file_->Seek(start)) {
                 error = input->ReadErrorText();
                 return nullptr;
             }
@@ -85,7 +77,7 @@ std::unique_ptr<ListInput> ListInput::Open(const std::string& name, const std::s
         if (used != "ansi" && !detect) {
             if (!engine::SurveyList(source, used, name, error))
                 return nullptr;
-            if (::lseek(input->fd_, start, SEEK_SET) < 0) {
+            if (!input->file_->Seek(start)) {
                 error = input->ReadErrorText();
                 return nullptr;
             }
@@ -117,8 +109,6 @@ ListInput::~ListInput()
 {
     if (stream_ != nullptr)
         crt::fclose(stream_);
-    if (ownFd_)
-        ::close(fd_);
 }
 
 std::string ListInput::ReadErrorText() const

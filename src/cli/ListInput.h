@@ -5,6 +5,7 @@
 /// (and "auto" decided from all of it), in bounded memory, before anything is exported.
 
 #include "CrtStream.h"
+#include "InputFile.h"
 #include "ListText.h"
 
 #include <functional>
@@ -73,8 +74,8 @@ private:
     /// Makes the stream over the decoder.
     void OpenStream();
 
-    int fd_ = -1;
-    bool ownFd_ = false;
+    /// The list's file or stream; none for a list held in memory.
+    std::unique_ptr<platform::InputFile> file_;
     /// The text of a list held in memory, which the decoder reads.
     std::string text_;
     /// A regular file's size, which tells what a Ctrl-Z left unread; -1 for a stream.

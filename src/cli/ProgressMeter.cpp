@@ -1,9 +1,9 @@
 #include "ProgressMeter.h"
 
+#include "Console.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <sys/ioctl.h>
-#include <unistd.h>
 #include <ostream>
 
 namespace cli {
@@ -11,13 +11,6 @@ namespace cli {
 namespace {
 
 constexpr int kBarWidth = 30;
-
-/// The width of the terminal that standard error shows on; 0 when it is not known.
-int TerminalColumns()
-{
-    winsize size {};
-    return ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
-}
 
 } // namespace
 
@@ -66,7 +59,7 @@ std::string ProgressMeter::Line() const
     }
     // The line fits the terminal, so that it is redrawn in place: the bar gives way first,
     // then the end of the text.
-    const int columns = TerminalColumns();
+    const int columns = platform::TerminalColumns(platform::StandardStream::Error);
     const int room = columns > 0 ? columns - 1 : 1 << 16;
     std::string line = text;
     if (total_) {

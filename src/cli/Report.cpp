@@ -4,7 +4,7 @@
 
 #include "CodePage.h"
 #include "GlyphName.h"
-#include "Interrupt.h"
+#include "StopSignal.h"
 #include "ListText.h"
 #include "OutcomePolicy.h"
 #include "SysUtils.h"
@@ -63,9 +63,9 @@ void Say(std::ostream& stream, const std::string& text)
 
 int Stopped(std::ostream& err, int written)
 {
-    Say(err, std::string("inkcast-export: stopped by ") + StopSignalName(StopSignal()) + " after " + std::to_string(written)
+    Say(err, std::string("inkcast-export: stopped by ") + platform::StopSignalName(platform::StopSignal()) + " after " + std::to_string(written)
                  + " files; every file written is whole.\n");
-    return 128 + StopSignal();
+    return 128 + platform::StopSignal();
 }
 
 RunReport::RunReport(const Config& config, ProgressMeter& meter, std::ostream& out, Manifest* manifest)

@@ -1,16 +1,16 @@
 // inkcast-export: the command-line exporter.
 
+#include "Allocator.h"
 #include "CodePage.h"
+#include "Console.h"
 #include "Exporter.h"
 #include "FileWriter.h"
-#include "Interrupt.h"
 #include "Options.h"
+#include "StopSignal.h"
 
 #include <algorithm>
 #include <iostream>
-#include <malloc.h>
 #include <streambuf>
-#include <unistd.h>
 
 namespace {
 
@@ -47,25 +47,20 @@ int Run(int argc, char** argv)
         return parsed.exitStatus;
     if (parsed.config->listFonts)
         return cli::ListFonts(std::cout);
-    cli::CatchStopSignals();
-    return cli::RunExport(*parsed.config, std::cout, std::cerr, ::isatty(STDERR_FILENO) != 0);
+    platform::CatchStopSignals();
+    return cli::RunExport(*parsed.config, std::cout, std::cerr, platform::IsTerminal(platform::StandardStream::Error));
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Every glyph allocates and frees buffers of its own size (its image, its file's
-    // bytes), some of 100 KiB and more at large sizes. The allocator's defaults give
-    // such blocks back to the system on every free, and each new glyph then faults its
-    // pages in again; keeping them costs at most the largest glyph's memory.
-    ::mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    ::mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    platform::KeepLargeFreedBlocks();
     InitAnsiCodePageFromLocale();
     // What goes to standard output (the help, the dry run's lines, a "-" manifest, the
     // faces) is checked as it is written and when standard output is closed: a full disk
     // or a closed pipe is said, and the run does not end as a success.
-    engine::StreamWriter standardOutput(STDOUT_FILENO);
+    engine::StreamWriter standardOutput(platform::StandardFile(platform::StandardStream::Output));
     CheckedOutput checked(standardOutput);
     std::streambuf* const previous = std::cout.rdbuf(&checked);
     int status = Run(argc, argv);

@@ -3,13 +3,12 @@
 #include "WideCharacter.h"
 
 #include "CodePage.h"
+#include "InputFile.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 #include <utility>
 
 namespace engine {
@@ -557,16 +556,12 @@ Drained Drain(ListDecoder& decoder, const std::function<void(std::string_view)>&
 
 std::optional<RawSource> FileSource(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const std::shared_ptr<platform::InputFile> file = platform::InputFile::Open(path);
+    if (!file)
         return std::nullopt;
-    const std::shared_ptr<int> file(new int(fd), [](int* f) {
-        ::close(*f);
-        delete f;
-    });
     return RawSource([file](char* out, std::size_t size) -> std::ptrdiff_t {
         for (;;) {
-            const ssize_t got = ::read(*file, out, size);
+            const std::ptrdiff_t got = file->Read(out, size);
             if (got >= 0 || errno != EINTR)
                 return got;
         }

@@ -1,9 +1,10 @@
-#include "Interrupt.h"
+// Stop requests on POSIX systems: SIGINT, SIGTERM and SIGHUP.
+#include "StopSignal.h"
 
 #include <csignal>
 #include <initializer_list>
 
-namespace cli {
+namespace platform {
 
 namespace {
 
@@ -41,4 +42,4 @@ const char* StopSignalName(int signal)
     }
 }
 
-} // namespace cli
+} // namespace platform

@@ -1,4 +1,9 @@
+// Writing files whole on POSIX systems: unnamed files (O_TMPFILE) named by linkat where
+// the file system has them, else temporary names renamed over the final one; a path the
+// user named followed through its links, and a device, FIFO or socket written as a stream.
 #include "FileWriter.h"
+
+#include "FileCalls.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,8 +21,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace engine {
-
 namespace {
 
 std::error_code LastError()
@@ -31,23 +34,14 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-/// Writes all of `bytes` to `fd`; the system's error, empty on success.
-std::error_code WriteAll(int fd, std::span<const std::uint8_t> bytes)
+int Fd(platform::SystemFile file)
 {
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return LastError();
-        done += static_cast<std::size_t>(put);
-    }
-    return {};
+    return static_cast<int>(file);
 }
 
-std::span<const std::uint8_t> AsBytes(std::string_view text)
+platform::SystemFile FileOf(int fd)
 {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+    return fd < 0 ? platform::SystemFile::None : static_cast<platform::SystemFile>(fd);
 }
 
 /// A hidden name beside `path` for attempt `attempt`; it ends in ".tmp", which no glyph
@@ -175,23 +169,43 @@ int ConnectTo(const std::string& path)
     return fd;
 }
 
-/// Where a path the user named leads: a descriptor open on the device, FIFO or socket it
-/// names (through any links), or else the file to write whole, the last link followed
-/// to the name it holds (a missing name included).
-struct NamedTarget {
-    int stream = -1;
-    std::string file;
-    std::error_code error;
-};
+} // namespace
 
+namespace platform::detail {
+
+std::error_code WriteAll(SystemFile file, std::span<const std::uint8_t> bytes)
+{
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t put = ::write(Fd(file), bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return LastError();
+        done += static_cast<std::size_t>(put);
+    }
+    return {};
+}
+
+std::error_code CloseStream(SystemFile file)
+{
+    errno = 0;
+    if (::close(Fd(file)) != 0 && errno != EBADF)
+        return LastError();
+    return {};
+}
+
+/// A descriptor open on the device, FIFO or socket that a path names (through any
+/// links), or else the file to write whole, the last link followed to the name it holds
+/// (a missing name included).
 NamedTarget ResolveNamed(const std::string& path)
 {
     NamedTarget target;
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
         errno = 0;
-        target.stream = S_ISSOCK(status.st_mode) ? ConnectTo(path) : ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (target.stream < 0)
+        const int fd = S_ISSOCK(status.st_mode) ? ConnectTo(path) : ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        target.stream = FileOf(fd);
+        if (fd < 0)
             target.error = LastError();
         return target;
     }
@@ -211,6 +225,12 @@ NamedTarget ResolveNamed(const std::string& path)
     return target;
 }
 
+} // namespace platform::detail
+
+namespace engine {
+
+namespace {
+
 /// Whether the last file placed was there already: when one export is run again into the
 /// same folder, every file is, and most hold the same bytes as before. Shared by the
 /// threads that prepare files and the one that places them; a hint, never a guarantee.
@@ -220,48 +240,14 @@ std::atomic<bool> g_lastExisted = false;
 /// way to link one and no /proc): files then go through a temporary name.
 std::atomic<bool> g_noUnnamed = false;
 
-/// The bytes go through a temporary name: what the file systems without unnamed files
-/// take.
-std::unique_ptr<WholeFileWriter> WriteThroughName(const std::string& path, std::span<const std::uint8_t> bytes, std::error_code& error)
-{
-    auto writer = std::make_unique<WholeFileWriter>(path);
-    writer->Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    error = writer->Close();
-    return writer;
-}
-
 } // namespace
-
-PreparedFile::PreparedFile() = default;
-
-PreparedFile::PreparedFile(PreparedFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), named_(std::move(other.named_)), error_(other.error_)
-{
-}
-
-PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept
-{
-    if (this != &other) {
-        Discard();
-        path_ = std::move(other.path_);
-        fd_ = std::exchange(other.fd_, -1);
-        named_ = std::move(other.named_);
-        error_ = other.error_;
-    }
-    return *this;
-}
-
-PreparedFile::~PreparedFile()
-{
-    Discard();
-}
 
 void PreparedFile::Discard()
 {
     // An unnamed file goes with its descriptor; a temporary name with its writer.
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    if (file_ != platform::SystemFile::None)
+        ::close(Fd(file_));
+    file_ = platform::SystemFile::None;
     named_.reset();
 }
 
@@ -280,13 +266,13 @@ PreparedFile PrepareWholeFile(const std::string& path, std::span<const std::uint
     // only once it is whole. Read and write, so that they can be copied out should it
     // not be named. Where the file system has none, a temporary name.
     const std::string folder = FolderOf(path);
-    file.fd_ = g_noUnnamed.load(std::memory_order_relaxed)
+    file.file_ = FileOf(g_noUnnamed.load(std::memory_order_relaxed)
         ? -1
-        : ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (file.fd_ >= 0)
-        file.error_ = WriteAll(file.fd_, bytes);
+        : ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+    if (file.file_ != platform::SystemFile::None)
+        file.error_ = platform::detail::WriteAll(file.file_, bytes);
     else
-        file.named_ = WriteThroughName(path, bytes, file.error_);
+        file.named_ = platform::detail::WriteThroughName(path, bytes, file.error_);
     if (file.error_)
         file.Discard();
     return file;
@@ -303,12 +289,13 @@ std::error_code PreparedFile::Place()
         named_.reset();
         return error_;
     }
+    const int fd = Fd(file_);
     bool named = false;
-    if (LinkUnnamed(fd_, path_) == 0) {
+    if (LinkUnnamed(fd, path_) == 0) {
         named = true;
     } else if (errno == EEXIST) {
         g_lastExisted.store(true, std::memory_order_relaxed);
-        named = !(error_ = ReplaceWithUnnamed(fd_, path_));
+        named = !(error_ = ReplaceWithUnnamed(fd, path_));
     } else if (errno == ENOENT && FolderThere(path_)) {
         // No way to name an unnamed file here (no /proc): the bytes are copied out
         // through a temporary name, and the files after it go that way from the start.
@@ -316,9 +303,9 @@ std::error_code PreparedFile::Place()
         struct stat status {};
         std::vector<std::uint8_t> bytes;
         errno = 0;
-        if (::fstat(fd_, &status) != 0)
+        if (::fstat(fd, &status) != 0)
             error_ = LastError();
-        else if (bytes.resize(static_cast<std::size_t>(status.st_size)); ReadFrom(fd_, bytes) != bytes.size())
+        else if (bytes.resize(static_cast<std::size_t>(status.st_size)); ReadFrom(fd, bytes) != bytes.size())
             error_ = LastError();
         Discard();
         if (!error_)
@@ -328,25 +315,20 @@ std::error_code PreparedFile::Place()
         error_ = LastError();
     }
     errno = 0;
-    if (::close(fd_) != 0 && !error_) {
+    if (::close(fd) != 0 && !error_) {
         error_ = LastError();
         if (named)
             ::unlink(path_.c_str());
     }
-    fd_ = -1;
+    file_ = platform::SystemFile::None;
     return error_;
-}
-
-std::error_code WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes)
-{
-    return PrepareWholeFile(path, bytes).Place();
 }
 
 WholeFileWriter::WholeFileWriter(std::string path) : path_(std::move(path))
 {
     errno = 0;
-    fd_ = CreateTemporary(path_, temp_);
-    if (fd_ < 0) {
+    file_ = FileOf(CreateTemporary(path_, temp_));
+    if (file_ == platform::SystemFile::None) {
         error_ = LastError();
         temp_.clear(); // not ours: no file was made under it
     }
@@ -354,35 +336,19 @@ WholeFileWriter::WholeFileWriter(std::string path) : path_(std::move(path))
 
 WholeFileWriter::~WholeFileWriter()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (file_ != platform::SystemFile::None)
+        ::close(Fd(file_));
     if (!committed_ && !temp_.empty())
         ::unlink(temp_.c_str());
-}
-
-void WholeFileWriter::Flush()
-{
-    if (!error_ && !buffer_.empty())
-        error_ = WriteAll(fd_, AsBytes(buffer_));
-    buffer_.clear();
-}
-
-void WholeFileWriter::Write(std::string_view bytes)
-{
-    if (error_)
-        return;
-    buffer_.append(bytes);
-    if (buffer_.size() >= 64 * 1024)
-        Flush();
 }
 
 std::error_code WholeFileWriter::Close()
 {
     Flush();
     errno = 0;
-    if (fd_ >= 0 && ::close(fd_) != 0 && !error_)
+    if (file_ != platform::SystemFile::None && ::close(Fd(file_)) != 0 && !error_)
         error_ = LastError();
-    fd_ = -1;
+    file_ = platform::SystemFile::None;
     return error_;
 }
 
@@ -396,94 +362,6 @@ std::error_code WholeFileWriter::Commit()
         ::unlink(temp_.c_str());
     temp_.clear();
     return error_;
-}
-
-StreamWriter::StreamWriter(int fd) : fd_(fd)
-{
-}
-
-StreamWriter::~StreamWriter()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-void StreamWriter::Write(std::string_view bytes)
-{
-    // As much as a pipe takes at once, so that the reader has the text about as soon as
-    // it is made.
-    constexpr std::size_t kHeld = 4096;
-    if (error_)
-        return;
-    if (buffer_.size() + bytes.size() < kHeld) {
-        buffer_.append(bytes);
-        return;
-    }
-    if (!Flush())
-        error_ = WriteAll(fd_, AsBytes(bytes));
-}
-
-std::error_code StreamWriter::Flush()
-{
-    if (!error_ && !buffer_.empty())
-        error_ = WriteAll(fd_, AsBytes(buffer_));
-    buffer_.clear();
-    return error_;
-}
-
-std::error_code StreamWriter::Close()
-{
-    Flush();
-    if (fd_ >= 0) {
-        errno = 0;
-        if (::close(fd_) != 0 && errno != EBADF && !error_)
-            error_ = LastError();
-        fd_ = -1;
-    }
-    return error_;
-}
-
-NamedFileWriter::NamedFileWriter(const std::string& path)
-{
-    const NamedTarget target = ResolveNamed(path);
-    if (target.error)
-        error_ = target.error;
-    else if (target.stream >= 0)
-        stream_ = std::make_unique<StreamWriter>(target.stream);
-    else
-        file_ = std::make_unique<WholeFileWriter>(target.file);
-}
-
-NamedFileWriter::~NamedFileWriter() = default;
-
-std::error_code NamedFileWriter::Error() const
-{
-    return error_ ? error_ : stream_ ? stream_->Error() : file_->Error();
-}
-
-void NamedFileWriter::Write(std::string_view bytes)
-{
-    if (stream_)
-        stream_->Write(bytes);
-    else if (file_)
-        file_->Write(bytes);
-}
-
-std::error_code NamedFileWriter::Commit()
-{
-    return error_ ? error_ : stream_ ? stream_->Close() : file_->Commit();
-}
-
-std::error_code WriteNamedFile(const std::string& path, std::span<const std::uint8_t> bytes)
-{
-    const NamedTarget target = ResolveNamed(path);
-    if (target.error)
-        return target.error;
-    if (target.stream < 0)
-        return WriteWholeFile(target.file, bytes);
-    StreamWriter stream(target.stream);
-    stream.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    return stream.Close();
 }
 
 } // namespace engine

@@ -10,6 +10,8 @@
 /// is followed to the file it names, which is replaced whole, and a device, FIFO or
 /// socket is written as a stream, every write checked.
 
+#include "SystemFile.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -44,7 +46,7 @@ private:
     void Discard();
 
     std::string path_;
-    int fd_ = -1;                            ///< the unnamed file
+    platform::SystemFile file_ = platform::SystemFile::None; ///< the unnamed file
     std::unique_ptr<WholeFileWriter> named_; ///< or the temporary name, closed
     std::error_code error_;
 };
@@ -91,7 +93,7 @@ private:
 
     std::string path_;
     std::string temp_;
-    int fd_ = -1;
+    platform::SystemFile file_ = platform::SystemFile::None;
     std::string buffer_;
     std::error_code error_;
     bool committed_ = false;
@@ -101,9 +103,9 @@ private:
 /// Every write is checked and the first failure kept; after it nothing more is written.
 class StreamWriter {
 public:
-    /// Writes to `fd`, which it owns and closes.
-    explicit StreamWriter(int fd);
-    /// Closes the descriptor if Close did not.
+    /// Writes to `file`, which it owns and closes.
+    explicit StreamWriter(platform::SystemFile file);
+    /// Closes the file if Close did not.
     ~StreamWriter();
     StreamWriter(const StreamWriter&) = delete;
     StreamWriter& operator=(const StreamWriter&) = delete;
@@ -118,12 +120,12 @@ public:
     /// Writes what is held; the first failure so far.
     std::error_code Flush();
 
-    /// Writes what is held and closes the descriptor: the first failure of any step. A
-    /// descriptor that was never open is no failure as long as nothing was written to it.
+    /// Writes what is held and closes the file: the first failure of any step. A file
+    /// that was never open is no failure as long as nothing was written to it.
     std::error_code Close();
 
 private:
-    int fd_;
+    platform::SystemFile file_;
     std::string buffer_;
     std::error_code error_;
 };

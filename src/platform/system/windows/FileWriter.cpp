@@ -1,0 +1,194 @@
+// Writing files whole on Windows: the bytes go to a new temporary file in the same
+// folder, which MoveFileExW puts over the final name (MOVEFILE_REPLACE_EXISTING |
+// MOVEFILE_WRITE_THROUGH) once it is whole and closed. Windows has no unnamed files, so a
+// prepared file is such a temporary file, closed, waiting for its name; only a kill of
+// the process leaves one behind.
+//
+// A path the user names has no kind here beyond a file: devices, FIFOs and sockets that
+// a user can name are a POSIX system's, and on Windows every such path is written whole
+// as a file, a link there replaced like any file.
+#include "FileWriter.h"
+
+#include "FileCalls.h"
+#include "Win32.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using platform::win32::HandleOf;
+using platform::win32::LastError;
+using platform::win32::WideName;
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("/\\:");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+/// A hidden name beside `path` for attempt `attempt`; it ends in ".tmp", which no glyph
+/// file's name does.
+std::string TemporaryName(const std::string& path, unsigned attempt)
+{
+    static const unsigned long pid = ::GetCurrentProcessId();
+    static const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    static std::atomic<unsigned long long> serial = 0;
+    char name[64];
+    std::snprintf(name, sizeof name, ".inkcast-%lx-%llx-%x.tmp", pid, stamp, static_cast<unsigned>(serial++ + attempt));
+    return FolderOf(path) + name;
+}
+
+/// Creates a new file beside `path` that no other writer holds. INVALID_HANDLE_VALUE on
+/// failure, with the system's last error set.
+HANDLE CreateTemporary(const std::string& path, std::string& temp)
+{
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        temp = TemporaryName(path, attempt);
+        const HANDLE file = ::CreateFileW(WideName(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS))
+            return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+/// Whether the regular file at `path` (not a link) already holds exactly `bytes`; if it
+/// does, its modification time becomes now, as a new file's would be.
+bool AlreadyHolds(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    const HANDLE file = ::CreateFileW(WideName(path).c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION facts{};
+    bool same = ::GetFileType(file) == FILE_TYPE_DISK && ::GetFileInformationByHandle(file, &facts)
+        && (facts.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0
+        && ((static_cast<std::uint64_t>(facts.nFileSizeHigh) << 32) | facts.nFileSizeLow) == bytes.size();
+    if (same) {
+        std::vector<std::uint8_t> held(bytes.size() + 1);
+        std::size_t got = 0;
+        for (DWORD n = 0; got < held.size(); got += n) {
+            const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(held.size() - got, 1u << 30));
+            if (!::ReadFile(file, held.data() + got, asked, &n, nullptr) || n == 0)
+                break;
+        }
+        FILETIME now{};
+        ::GetSystemTimeAsFileTime(&now);
+        same = got == bytes.size() && std::equal(bytes.begin(), bytes.end(), held.begin()) && ::SetFileTime(file, nullptr, nullptr, &now);
+    }
+    ::CloseHandle(file);
+    return same;
+}
+
+} // namespace
+
+namespace platform::detail {
+
+std::error_code WriteAll(SystemFile file, std::span<const std::uint8_t> bytes)
+{
+    for (std::size_t done = 0; done < bytes.size();) {
+        const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        DWORD put = 0;
+        if (!::WriteFile(HandleOf(file), bytes.data() + done, asked, &put, nullptr))
+            return LastError();
+        if (put == 0)
+            return std::make_error_code(std::errc::io_error);
+        done += put;
+    }
+    return {};
+}
+
+std::error_code CloseStream(SystemFile file)
+{
+    if (!::CloseHandle(HandleOf(file)) && ::GetLastError() != ERROR_INVALID_HANDLE)
+        return LastError();
+    return {};
+}
+
+NamedTarget ResolveNamed(const std::string& path)
+{
+    NamedTarget target;
+    target.file = path;
+    return target;
+}
+
+} // namespace platform::detail
+
+namespace engine {
+
+void PreparedFile::Discard()
+{
+    named_.reset();
+}
+
+PreparedFile PrepareWholeFile(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    PreparedFile file;
+    // A file that already holds these bytes is left as it is, its time made now: running
+    // an export again costs no more than the first time did, and its files are the same.
+    if (AlreadyHolds(path, bytes))
+        return file;
+    file.path_ = path;
+    file.named_ = platform::detail::WriteThroughName(path, bytes, file.error_);
+    if (file.error_)
+        file.Discard();
+    return file;
+}
+
+std::error_code PreparedFile::Place()
+{
+    if (path_.empty() || error_) {
+        Discard();
+        return error_;
+    }
+    error_ = named_->Commit();
+    named_.reset();
+    return error_;
+}
+
+WholeFileWriter::WholeFileWriter(std::string path) : path_(std::move(path))
+{
+    const HANDLE file = CreateTemporary(path_, temp_);
+    if (file == INVALID_HANDLE_VALUE) {
+        error_ = LastError();
+        temp_.clear(); // not ours: no file was made under it
+        return;
+    }
+    file_ = platform::win32::FileOf(file);
+}
+
+WholeFileWriter::~WholeFileWriter()
+{
+    if (file_ != platform::SystemFile::None)
+        ::CloseHandle(HandleOf(file_));
+    if (!committed_ && !temp_.empty())
+        ::DeleteFileW(WideName(temp_).c_str());
+}
+
+std::error_code WholeFileWriter::Close()
+{
+    Flush();
+    if (file_ != platform::SystemFile::None && !::CloseHandle(HandleOf(file_)) && !error_)
+        error_ = LastError();
+    file_ = platform::SystemFile::None;
+    return error_;
+}
+
+std::error_code WholeFileWriter::Commit()
+{
+    Close();
+    if (!error_
+        && !::MoveFileExW(WideName(temp_).c_str(), WideName(path_).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        error_ = LastError();
+    committed_ = !error_;
+    if (error_ && !temp_.empty())
+        ::DeleteFileW(WideName(temp_).c_str());
+    temp_.clear();
+    return error_;
+}
+
+} // namespace engine
