@@ -210,7 +210,7 @@ bool EncodingKnown(const char* name)
 TextConverter::TextConverter(const char* to, const char* from)
 {
     markPending_ = from != nullptr && Upper(from) == "UTF-16";
-    from_ = markPending_ ? kUtf16Be : from != nullptr ? CodePageOfName(from) : 0;
+    from_ = markPending_ ? kUtf16Le : from != nullptr ? CodePageOfName(from) : 0;
     markToWrite_ = to != nullptr && Upper(to) == "UTF-16";
     to_ = markToWrite_ ? kUtf16Le : to != nullptr ? CodePageOfName(to) : 0;
     valid_ = from_ != 0 && to_ != 0;

@@ -37,7 +37,7 @@ std::optional<std::string> ConvertToUtf8(std::string_view bytes, const char* fro
 /// convert at once. A character split between two pieces is converted with the second.
 /// The encodings are named as iconv names them, for the code pages that Windows converts
 /// with characters of one or two bytes: "UTF-8", "UTF-16" (its byte-order mark telling the
-/// byte order, big-endian without one), "UTF-16LE", "UTF-16BE", "CP<n>", "WINDOWS-<n>",
+/// byte order, little-endian without one, as on Linux), "UTF-16LE", "UTF-16BE", "CP<n>", "WINDOWS-<n>",
 /// "SHIFT_JIS", "EUC-JP", "GBK", "GB2312", "BIG5", "EUC-KR", "ISO-8859-<n>", "KOI8-R",
 /// "KOI8-U", "ASCII" and "LATIN1", any case. Written as "UTF-16", text is little-endian
 /// after a byte-order mark.
@@ -62,7 +62,7 @@ public:
 
 private:
     /// The code page of each side: Windows' numbers, 1200 and 1201 for UTF-16 in either
-    /// byte order; for "UTF-16", 1201 until a byte-order mark says otherwise.
+    /// byte order; for "UTF-16", 1200 until a byte-order mark says otherwise.
     UINT from_;
     UINT to_;
     bool valid_;
