@@ -79,16 +79,18 @@ TEST(InputFile, AFileIsReadInBlocksFromWhereItWasSought)
 }
 
 // Names beyond ASCII and longer than the classic limit of a path on some systems (260
-// characters) are written, replaced, looked at and read like any other.
+// characters) are written, replaced, looked at and read like any other. The folder
+// stays within that limit, so that the test's own listing of it can read it anywhere.
 TEST(SystemFiles, ALongNameBeyondAsciiIsWrittenReplacedAndRead)
 {
     TempDir dir;
     std::filesystem::path folder = dir.Path();
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 4; ++i)
         folder /= std::u8string(u8"フォルダー-") + std::u8string(30, u8'x');
     std::filesystem::create_directories(folder);
-    const std::string path = Utf8(folder / u8"字形.bmp");
-    ASSERT_GT(path.size(), 300u);
+    const std::filesystem::path name = folder / (std::u8string(u8"字形-") + std::u8string(120, u8'x') + u8".bmp");
+    ASSERT_GT(name.u16string().size(), 260u);
+    const std::string path = Utf8(name);
 
     for (const std::string bytes : {"BM a first file", "BM the second"}) {
         ASSERT_FALSE(engine::WriteWholeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())));
@@ -98,5 +100,9 @@ TEST(SystemFiles, ALongNameBeyondAsciiIsWrittenReplacedAndRead)
         ASSERT_TRUE(file);
         EXPECT_EQ(ReadAll(*file, 64), bytes);
     }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+    // The one file there has the name asked for, and no temporary file is left.
+    std::vector<std::filesystem::path> names;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector{name.filename()});
 }

@@ -96,7 +96,8 @@ bool InputFile::Ready()
     switch (::GetFileType(handle)) {
     case FILE_TYPE_PIPE: {
         DWORD available = 0;
-        // A pipe whose writer is gone fails here: its end is there to be read.
+        // A pipe whose writer is gone fails here (its end is there to be read), and so
+        // does one that cannot be looked into (Wine's, over a POSIX pipe): a read tells.
         return !::PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) || available > 0;
     }
     case FILE_TYPE_CHAR: {
