@@ -1,5 +1,6 @@
 #!/bin/sh
 # Makes the Wine prefix the Windows tests run in ($WINEPREFIX, set by wine-env), once:
+# the locales Wine runs in (in $LOCPATH, made by localedef from Debian's locale sources),
 # Wine's own files, the IPA fonts in its Fonts folder, and the default face's name
 # "ＭＳ Ｐゴシック" substituted by IPAPGothic. Runs under a lock, so that test programs
 # started together make it once; the mark file says it is whole.
@@ -10,7 +11,11 @@ exec 9>"$WINEPREFIX.lock"
 flock 9
 [ -f "$WINEPREFIX/inkcast-prefix-ready" ] && exit 0
 
-rm -rf "$WINEPREFIX"
+rm -rf "$WINEPREFIX" "$LOCPATH"
+mkdir -p "$LOCPATH"
+for locale in ja_JP en_US; do
+  localedef -i "$locale" -f UTF-8 "$LOCPATH/$locale.UTF-8" >/dev/null 2>&1 || [ -f "$LOCPATH/$locale.UTF-8/LC_CTYPE" ]
+done
 wine wineboot --init >/dev/null 2>&1
 fonts="$WINEPREFIX/drive_c/windows/Fonts"
 mkdir -p "$fonts"
