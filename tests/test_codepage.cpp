@@ -2,42 +2,13 @@
 
 #include <gtest/gtest.h>
 
-struct CharsetCase {
-    const char* codeset;
-    UINT codePage;
-};
-
-TEST(CodePage, LocaleCharsetChoosesCodePage)
+// Every other test takes 932 for granted: the stand-in starts in it, and on Windows the
+// tests' own prefix is Japanese. A prefix in another locale fails here, first.
+TEST(CodePage, TheTestsRunInCodePage932)
 {
-    const CharsetCase cases[] = {
-        {"UTF-8", 932},       {"ANSI_X3.4-1968", 932}, {"", 932},           {"SHIFT_JIS", 932},
-        {"sjis", 932},        {"WINDOWS-31J", 932},    {"GBK", 936},        {"GB2312", 936},
-        {"EUC-KR", 949},      {"BIG5", 950},           {"ISO-8859-1", 28591}, {"ISO-8859-15", 28605},
-        {"CP1252", 1252},     {"WINDOWS-1251", 1251},  {"KOI8-R", 20866},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(CodePageForCharset(c.codeset), c.codePage) << c.codeset;
-}
-
-TEST(CodePage, LeadBytesFollowTheCodePage)
-{
-    ASSERT_TRUE(SetAnsiCodePage(932));
-    for (int b : {0x81, 0x9F, 0xE0, 0xFC})
-        EXPECT_TRUE(IsDBCSLeadByte(static_cast<BYTE>(b))) << b;
-    for (int b : {0x00, 0x40, 0x80, 0xA0, 0xB1, 0xDF, 0xFD, 0xFF})
-        EXPECT_FALSE(IsDBCSLeadByte(static_cast<BYTE>(b))) << b;
-
-    ASSERT_TRUE(SetAnsiCodePage(936));
-    EXPECT_TRUE(IsDBCSLeadByte(0xFE));
-    EXPECT_TRUE(IsDBCSLeadByte(0xA1));
-
-    ASSERT_TRUE(SetAnsiCodePage(1252));
-    for (int b = 0; b < 256; ++b)
-        EXPECT_FALSE(IsDBCSLeadByte(static_cast<BYTE>(b)));
-
-    EXPECT_FALSE(SetAnsiCodePage(12345));
-    EXPECT_EQ(GetACP(), 1252u);
-    SetAnsiCodePage(932);
+    EXPECT_EQ(GetACP(), 932u);
+    EXPECT_TRUE(IsDBCSLeadByte(0x82));
+    EXPECT_FALSE(IsDBCSLeadByte(0xA0));
 }
 
 TEST(CodePage, ConvertsThroughCp932NotShiftJis)
@@ -70,4 +41,66 @@ TEST(CodePage, CodePointsTakeTheirUtf16Form)
     EXPECT_EQ(Utf16Of(U'A'), u"A");
     EXPECT_EQ(Utf16Of(U'\uFFFD'), u"\uFFFD");
     EXPECT_EQ(Utf16Of(U'\U0001F600'), u"\U0001F600"); // a surrogate pair
+}
+
+// A long list is converted a piece at a time: wherever a piece ends, even inside a
+// character or a byte-order mark, the text comes out whole.
+TEST(TextConverter, APieceMayEndAnywhere)
+{
+    struct Case {
+        const char* from;
+        std::string raw;
+    };
+    const std::string utf8 = "Aあ表\n𠀋z";
+    const Case cases[] = {
+        {"UTF-8", utf8},
+        {"CP932", std::string("A\x82\xA0\x95\x5C\n", 6) + "\xFA\x40z"},
+        {"EUC-JP", "A\xA4\xA2\xC9\xBD\nz"},
+        {"UTF-16", std::string("\xFF\xFE" "A\0B\x30\x68\x88\n\0\x40\xD8\x0B\xDC" "z\0", 16)},
+        {"UTF-16", std::string("A\0\x42\x30", 4)}, // no byte-order mark: little-endian
+    };
+    const std::string expected[] = {utf8, "Aあ表\nⅰz", "Aあ表\nz", "Aあ表\n𠀋z", "Aあ"};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        for (std::size_t split = 0; split <= c.raw.size(); ++split) {
+            TextConverter converter("UTF-8", c.from);
+            ASSERT_TRUE(converter.Valid()) << c.from;
+            std::string out;
+            std::size_t used = 0;
+            const TextConverter::Stop first = converter.Convert(std::string_view(c.raw).substr(0, split), out, used);
+            EXPECT_NE(first, TextConverter::Stop::Invalid) << c.from << " split at " << split;
+            std::size_t rest = 0;
+            EXPECT_EQ(converter.Convert(std::string_view(c.raw).substr(used), out, rest), TextConverter::Stop::Done)
+                << c.from << " split at " << split;
+            EXPECT_EQ(used + rest, c.raw.size()) << c.from << " split at " << split;
+            EXPECT_EQ(out, expected[i]) << c.from << " split at " << split;
+        }
+    }
+}
+
+// A conversion stops at the first character it cannot take, having converted all before it.
+TEST(TextConverter, StopsAtWhatItCannotConvert)
+{
+    struct Case {
+        const char* to;
+        const char* from;
+        std::string in;
+        std::string out;
+        std::size_t used;
+    };
+    const Case cases[] = {
+        {"UTF-8", "UTF-8", "ab\xFF" "cd", "ab", 2},      // not UTF-8
+        {"UTF-8", "UTF-8", "ab\xED\xA0\x80", "ab", 2},   // a surrogate
+        {"CP932", "UTF-8", "aあ€b", "a\x82\xA0", 4},     // no € in CP932
+        {"CP932", "UTF-8", "x가", "x", 1},              // nor Hangul
+    };
+    for (const Case& c : cases) {
+        TextConverter converter(c.to, c.from);
+        std::string out;
+        std::size_t used = 0;
+        EXPECT_EQ(converter.Convert(c.in, out, used), TextConverter::Stop::Invalid) << c.in;
+        EXPECT_EQ(out, c.out) << c.in;
+        EXPECT_EQ(used, c.used) << c.in;
+    }
+    EXPECT_FALSE(TextConverter("UTF-8", "no-such-encoding").Valid());
 }

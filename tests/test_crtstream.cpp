@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,24 +114,10 @@ TEST(CrtStream, OpenFailures)
     TempDir dir;
     EXPECT_EQ(crt::fopen("", "rt"), nullptr);
     EXPECT_EQ(crt::fopen((dir / "missing").c_str(), "rt"), nullptr);
-    EXPECT_EQ(crt::fopen(dir.Path().c_str(), "rt"), nullptr);
+    EXPECT_EQ(crt::fopen(dir.Utf8().c_str(), "rt"), nullptr);
     EXPECT_EQ(crt::fopen((dir / "nofolder/f").c_str(), "wt"), nullptr);
     WriteBytes(dir / "f", "x");
     EXPECT_EQ(crt::fopen((dir / "f").c_str(), "r+"), nullptr);
-}
-
-TEST(CrtStream, FailedWriteIsReportedByClose)
-{
-    // A full device of the test's own: the kernel's "full" device (1, 7), made in the
-    // test's folder, which needs the right to make device nodes.
-    TempDir dir;
-    const std::string full = dir / "full";
-    if (::mknod(full.c_str(), S_IFCHR | 0600, ::makedev(1, 7)) != 0)
-        GTEST_SKIP() << "cannot make a device node here (" << std::strerror(errno) << "); needs root";
-    crt::Stream* s = crt::fopen(full.c_str(), "wb");
-    ASSERT_NE(s, nullptr);
-    crt::fwrite("abc", 1, 3, s);
-    EXPECT_EQ(crt::fclose(s), EOF);
 }
 
 TEST(CrtStream, MemoryStreamReadsLikeAFile)

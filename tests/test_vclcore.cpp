@@ -45,7 +45,7 @@ TEST(Paths, DirectoryExistsOnlyForFolders)
 {
     TempDir dir;
     WriteBytes(dir / "f", "");
-    EXPECT_TRUE(DirectoryExists(dir.Path().string()));
+    EXPECT_TRUE(DirectoryExists(dir.Utf8()));
     EXPECT_FALSE(DirectoryExists(dir / "f"));
     EXPECT_FALSE(DirectoryExists(dir / "missing"));
     EXPECT_FALSE(DirectoryExists(""));
@@ -64,4 +64,29 @@ TEST(Font, SizeFollowsHeightAtTheLayoutResolution)
     }
     font.SetSize(200);
     EXPECT_EQ(font.Height(), -267);
+}
+
+// The default face's name is the system's Japanese gothic face, which on Linux and in the
+// tests' Wine prefix is IPAPGothic under another name: it draws as IPAPGothic does.
+TEST(Font, TheDefaultFaceDrawsAsIPAPGothic)
+{
+    SetAnsiCodePage(932);
+    const auto draw = [](const char* name) {
+        OffscreenSurface surface(40, 40);
+        EXPECT_TRUE(surface.Valid());
+        TCanvas& canvas = surface.Canvas();
+        canvas.Font().SetName(name);
+        canvas.Font().SetHeight(-32);
+        TextOutA(canvas.Handle(), 4, 2, "\x82\xA0", 2); // あ
+        std::string ink;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x)
+                ink += canvas.Pixels(x, y) == RGB(255, 255, 255) ? '.' : '#';
+        }
+        return ink;
+    };
+    const std::string gothic = draw("IPAPGothic");
+    EXPECT_NE(gothic.find('#'), std::string::npos);
+    EXPECT_EQ(draw("ＭＳ Ｐゴシック"), gothic);
+    EXPECT_NE(draw("IPAMincho"), gothic);
 }

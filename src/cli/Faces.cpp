@@ -4,6 +4,7 @@
 #include "FaceCharacters.h"
 #include "FileFacts.h"
 #include "FontCatalog.h"
+#include "Kernel.h"
 #include "GlyphDrawer.h"
 #include "SysUtils.h"
 

@@ -1,5 +1,6 @@
 #include "FontChooser.h"
 
+#include "Kernel.h"
 #include "MessageBox.h"
 #include "SysUtils.h"
 

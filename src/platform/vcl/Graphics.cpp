@@ -1,6 +1,7 @@
 #include "Graphics.h"
 
 #include "FontCatalog.h"
+#include "Kernel.h"
 #include "SysUtils.h"
 
 #include <algorithm>

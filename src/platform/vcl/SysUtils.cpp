@@ -1,6 +1,5 @@
 #include "SysUtils.h"
 
-#include <cstdint>
 #include <sys/stat.h>
 
 std::string ExtractFilePath(const std::string& path)
@@ -22,16 +21,4 @@ bool DirectoryExists(const std::string& path)
 {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-int MulDiv(int a, int b, int c)
-{
-    if (c == 0)
-        return -1;
-    const std::int64_t product = static_cast<std::int64_t>(a) * b;
-    const bool negative = (product < 0) != (c < 0);
-    const std::int64_t p = product < 0 ? -product : product;
-    const std::int64_t d = c < 0 ? -static_cast<std::int64_t>(c) : c;
-    const std::int64_t q = (p + d / 2) / d;
-    return static_cast<int>(negative ? -q : q);
 }

@@ -24,6 +24,3 @@ std::string ExtractFileDir(const std::string& path);
 
 /// DirectoryExists: whether the path names an existing folder; an empty path never does.
 bool DirectoryExists(const std::string& path);
-
-/// MulDiv: a × b ÷ c in 64 bits, rounded half away from zero; -1 when c is 0.
-int MulDiv(int a, int b, int c);

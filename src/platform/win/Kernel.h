@@ -11,6 +11,9 @@
 /// DeleteFileA: removes a file (not a folder). Non-zero on success.
 BOOL DeleteFileA(const char* path);
 
+/// MulDiv: a × b ÷ c in 64 bits, rounded half away from zero; -1 when c is 0.
+int MulDiv(int a, int b, int c);
+
 /// Sleep: pauses the calling thread until the clock's millisecond tick `milliseconds`
 /// ticks on: the rest of the current tick, then the others, as on Windows with a 1 ms
 /// timer resolution. 0 only yields.

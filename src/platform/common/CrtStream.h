@@ -2,7 +2,7 @@
 /// The C run-time library's buffered file streams with the Windows text-mode rules:
 /// reading in text mode drops every CR and ends at the first Ctrl-Z; writing in text
 /// mode writes each LF as CR LF; binary mode moves bytes unchanged. Positions are
-/// exact byte offsets in the file. Paths are native (UTF-8) paths.
+/// exact byte offsets in the file. Paths are UTF-8.
 
 #include <cstddef>
 #include <cstdint>

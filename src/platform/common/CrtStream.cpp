@@ -1,13 +1,12 @@
 #include "CrtStream.h"
 
+#include "CrtFile.h"
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace crt {
@@ -37,14 +36,7 @@ struct Stream {
         bufferStart += static_cast<std::int64_t>(buffer.size());
         buffer.resize(kBufferSize);
         index = 0;
-        ssize_t got;
-        if (source) {
-            got = source(buffer.data(), buffer.size());
-        } else {
-            do {
-                got = ::read(fd, buffer.data(), buffer.size());
-            } while (got < 0 && errno == EINTR);
-        }
+        const std::ptrdiff_t got = source ? source(buffer.data(), buffer.size()) : file::Read(fd, buffer.data(), buffer.size());
         if (got <= 0) {
             buffer.clear();
             if (got < 0)
@@ -87,9 +79,7 @@ struct Stream {
         }
         std::size_t done = 0;
         while (done < buffer.size()) {
-            ssize_t put = ::write(fd, buffer.data() + done, buffer.size() - done);
-            if (put < 0 && errno == EINTR)
-                continue;
+            const std::ptrdiff_t put = file::Write(fd, buffer.data() + done, buffer.size() - done);
             if (put <= 0) {
                 error = true;
                 buffer.clear();
@@ -137,16 +127,9 @@ Stream* fopen(const char* path, const char* mode)
         errno = ENOENT;
         return nullptr;
     }
-    int fd = writing ? ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
-                     : ::open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = file::Open(path, writing);
     if (fd < 0)
         return nullptr;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        errno = EISDIR;
-        return nullptr;
-    }
     auto* s = new Stream;
     s->fd = fd;
     s->writing = writing;
@@ -203,7 +186,7 @@ int fclose(Stream* stream)
     bool ok = true;
     if (stream->writing)
         ok = stream->FlushWrites();
-    if (stream->fd >= 0 && ::close(stream->fd) != 0)
+    if (stream->fd >= 0 && file::Close(stream->fd) != 0)
         ok = false;
     ok = ok && !(stream->writing && stream->error);
     delete stream;
@@ -287,7 +270,7 @@ int fseek(Stream* stream, std::int64_t offset, int origin)
         offset += stream->bufferStart + static_cast<std::int64_t>(stream->index);
         origin = SEEK_SET;
     }
-    off_t at = ::lseek(stream->fd, static_cast<off_t>(offset), origin);
+    const std::int64_t at = file::Seek(stream->fd, offset, origin);
     if (at < 0)
         return -1;
     stream->buffer.clear();
