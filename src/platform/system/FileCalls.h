@@ -14,6 +14,16 @@
 
 namespace platform::detail {
 
+/// The folder part of `path`, ending in "/"; empty for a bare name.
+std::string FolderOf(const std::string& path);
+
+/// A hidden name beside `path` for attempt `attempt`; it ends in ".tmp", which no glyph
+/// file's name does.
+std::string TemporaryName(const std::string& path, unsigned attempt);
+
+/// The process's number, for the temporary names (each system's own).
+unsigned ProcessNumber();
+
 /// Writes all of `bytes` to `file`; the system's error, empty on success.
 std::error_code WriteAll(SystemFile file, std::span<const std::uint8_t> bytes);
 

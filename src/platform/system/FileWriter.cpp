@@ -5,6 +5,9 @@
 
 #include "FileCalls.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <utility>
 
 namespace engine {
@@ -21,6 +24,22 @@ std::span<const std::uint8_t> AsBytes(std::string_view text)
 } // namespace engine
 
 namespace platform::detail {
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string TemporaryName(const std::string& path, unsigned attempt)
+{
+    static const unsigned process = ProcessNumber();
+    static const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    static std::atomic<unsigned long long> serial = 0;
+    char name[64];
+    std::snprintf(name, sizeof name, ".inkcast-%x-%llx-%x.tmp", process, stamp, static_cast<unsigned>(serial++ + attempt));
+    return FolderOf(path) + name;
+}
 
 std::unique_ptr<engine::WholeFileWriter> WriteThroughName(const std::string& path, std::span<const std::uint8_t> bytes,
                                                           std::error_code& error)
@@ -60,9 +79,19 @@ PreparedFile::~PreparedFile()
     Discard();
 }
 
+std::error_code PreparedFile::Place()
+{
+    return PlaceAs(path_);
+}
+
 std::error_code WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes)
 {
     return PrepareWholeFile(path, bytes).Place();
+}
+
+std::error_code WholeFileWriter::Commit()
+{
+    return CommitAs(path_);
 }
 
 void WholeFileWriter::Flush()

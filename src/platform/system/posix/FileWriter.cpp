@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -23,15 +22,12 @@
 
 namespace {
 
+using platform::detail::FolderOf;
+using platform::detail::TemporaryName;
+
 std::error_code LastError()
 {
     return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 int Fd(platform::SystemFile file)
@@ -42,18 +38,6 @@ int Fd(platform::SystemFile file)
 platform::SystemFile FileOf(int fd)
 {
     return fd < 0 ? platform::SystemFile::None : static_cast<platform::SystemFile>(fd);
-}
-
-/// A hidden name beside `path` for attempt `attempt`; it ends in ".tmp", which no glyph
-/// file's name does.
-std::string TemporaryName(const std::string& path, unsigned attempt)
-{
-    static const unsigned pid = static_cast<unsigned>(::getpid());
-    static const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    static std::atomic<unsigned long long> serial = 0;
-    char name[64];
-    std::snprintf(name, sizeof name, ".inkcast-%x-%llx-%x.tmp", pid, stamp, static_cast<unsigned>(serial++ + attempt));
-    return FolderOf(path) + name;
 }
 
 /// Creates a new, hidden file beside `path` that no other writer holds (exclusive
@@ -225,6 +209,11 @@ NamedTarget ResolveNamed(const std::string& path)
     return target;
 }
 
+unsigned ProcessNumber()
+{
+    return static_cast<unsigned>(::getpid());
+}
+
 } // namespace platform::detail
 
 namespace engine {
@@ -276,11 +265,6 @@ PreparedFile PrepareWholeFile(const std::string& path, std::span<const std::uint
     if (file.error_)
         file.Discard();
     return file;
-}
-
-std::error_code PreparedFile::Place()
-{
-    return PlaceAs(path_);
 }
 
 std::error_code PreparedFile::PlaceAs(std::string path)
@@ -356,11 +340,6 @@ std::error_code WholeFileWriter::Close()
         error_ = LastError();
     file_ = platform::SystemFile::None;
     return error_;
-}
-
-std::error_code WholeFileWriter::Commit()
-{
-    return CommitAs(path_);
 }
 
 std::error_code WholeFileWriter::CommitAs(const std::string& path)

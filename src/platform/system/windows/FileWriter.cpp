@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -23,24 +22,8 @@ namespace {
 using platform::win32::HandleOf;
 using platform::win32::LastError;
 using platform::win32::WideName;
-
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("/\\:");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-/// A hidden name beside `path` for attempt `attempt`; it ends in ".tmp", which no glyph
-/// file's name does.
-std::string TemporaryName(const std::string& path, unsigned attempt)
-{
-    static const unsigned long pid = ::GetCurrentProcessId();
-    static const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    static std::atomic<unsigned long long> serial = 0;
-    char name[64];
-    std::snprintf(name, sizeof name, ".inkcast-%lx-%llx-%x.tmp", pid, stamp, static_cast<unsigned>(serial++ + attempt));
-    return FolderOf(path) + name;
-}
+using platform::detail::FolderOf;
+using platform::detail::TemporaryName;
 
 /// Creates a new file beside `path` that no other writer holds. INVALID_HANDLE_VALUE on
 /// failure, with the system's last error set.
@@ -116,6 +99,11 @@ NamedTarget ResolveNamed(const std::string& path)
     return target;
 }
 
+unsigned ProcessNumber()
+{
+    return static_cast<unsigned>(::GetCurrentProcessId());
+}
+
 } // namespace platform::detail
 
 namespace engine {
@@ -137,11 +125,6 @@ PreparedFile PrepareWholeFile(const std::string& path, std::span<const std::uint
     if (file.error_)
         file.Discard();
     return file;
-}
-
-std::error_code PreparedFile::Place()
-{
-    return PlaceAs(path_);
 }
 
 std::error_code PreparedFile::PlaceAs(std::string path)
@@ -182,11 +165,6 @@ std::error_code WholeFileWriter::Close()
         error_ = LastError();
     file_ = platform::SystemFile::None;
     return error_;
-}
-
-std::error_code WholeFileWriter::Commit()
-{
-    return CommitAs(path_);
 }
 
 std::error_code WholeFileWriter::CommitAs(const std::string& path)
