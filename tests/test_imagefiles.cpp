@@ -134,10 +134,16 @@ TEST(PngFile, EachColourReadsBackWithItsDepthAndEverySample)
     }
 }
 
-TEST(PngFile, NoFileForAnImageWithoutPixels)
+TEST(PngFile, NoFileForAnImageWithoutPixelsOrWithASideBeyondAMillion)
 {
     const std::uint8_t pixel[3] = {1, 2, 3};
     EXPECT_FALSE(EncodePng(PngImage{0, 1, PngColour::Rgb8, pixel, 3}).has_value());
     EXPECT_FALSE(EncodePng(PngImage{1, 0, PngColour::Rgb8, pixel, 3}).has_value());
     EXPECT_TRUE(EncodePng(PngImage{1, 1, PngColour::Rgb8, pixel, 3}).has_value());
+    // One row of 1-bit pixels, as long as either build takes and one pixel longer.
+    const std::vector<std::uint8_t> row(1000001 / 8 + 1, 0x55);
+    EXPECT_TRUE(EncodePng(PngImage{1000000, 1, PngColour::Grey1, row.data(), row.size()}).has_value());
+    EXPECT_FALSE(EncodePng(PngImage{1000001, 1, PngColour::Grey1, row.data(), row.size()}).has_value());
+    EXPECT_TRUE(EncodePng(PngImage{1, 1000000, PngColour::Grey1, row.data(), 0}).has_value());
+    EXPECT_FALSE(EncodePng(PngImage{1, 1000001, PngColour::Grey1, row.data(), 0}).has_value());
 }
