@@ -1,12 +1,12 @@
 #pragma once
 // Image files read back by the tests as a user's tools would read them: PNG files by
-// libpng, BMP files by a small reader here that also checks what BMP requires.
+// libpng, or where the system has none by zlib and a chunk reader of the tests' own; BMP
+// files by a small reader here that also checks what BMP requires.
 
 #include "TempDir.h"
 
 #include <array>
 #include <cstdint>
-#include <png.h>
 #include <string>
 #include <vector>
 
@@ -86,26 +86,10 @@ inline Image ReadBmp(const std::string& b)
     return image;
 }
 
-/// Reads a PNG file with libpng, in the colour type it was stored in (1-bit grey comes
-/// out as 0 and 255).
-inline Image ReadPng(const std::string& bytes)
-{
-    Image image;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
-        image.error = png.message;
-        return image;
-    }
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.bits = static_cast<unsigned char>(bytes[24]) * (bytes[25] == 2 ? 3 : bytes[25] == 4 ? 2 : 1); // IHDR
-    image.channels = static_cast<int>(PNG_IMAGE_SAMPLE_CHANNELS(png.format));
-    image.samples.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, image.samples.data(), 0, nullptr))
-        image.error = png.message;
-    return image;
-}
+/// Reads a PNG file in the colour type it was stored in (1-bit grey comes out as 0 and
+/// 255), with libpng where the system has it, else with a reader of the tests' own over
+/// zlib (PngReaderZlib.cpp); `error` says what is wrong with a file either cannot take.
+Image ReadPng(const std::string& bytes);
 
 inline Image Read(const std::string& path)
 {

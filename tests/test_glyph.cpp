@@ -1,4 +1,5 @@
 #include "BitmapFile.h"
+#include "Canvas.h"
 #include "CodePage.h"
 #include "DistanceField.h"
 #include "FileWriter.h"
@@ -33,25 +34,6 @@
 #include <vector>
 
 using namespace engine;
-
-namespace {
-
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-
-/// A synthetic surface: white, with the pixels a test paints.
-struct Canvas {
-    int width;
-    int height;
-    std::vector<COLORREF> pixels;
-
-    Canvas(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w * h), kWhite) {}
-
-    void Set(int x, int y, COLORREF c) { pixels[static_cast<std::size_t>(y * width + x)] = c; }
-
-    PixelView View() const { return PixelView{pixels.data(), width, height, width}; }
-};
-
-} // namespace
 
 TEST(InkScan, FindsTheInkColumnsInTheDoubledRegion)
 {
@@ -104,80 +86,6 @@ TEST(InkScan, EveryColourButTheBackgroundIsInk)
     Canvas canvas(4, 4);
     EXPECT_FALSE(ScanInk(PixelView{}, {0, 0, 4, 4}, RGB(1, 2, 3)).has_value());
     EXPECT_TRUE(ScanInk(canvas.View(), {0, 0, 2, 2}, RGB(1, 2, 3)).has_value());
-}
-
-TEST(BitmapFile, SizesFollowTheRowStride)
-{
-    struct Case {
-        int width, height;
-        std::size_t stride, fileSize;
-    } const cases[] = {{10, 16, 32, 566}, {1, 12, 4, 102}, {4, 1, 12, 66}, {320, 2, 960, 1974}, {3, 3, 12, 90}};
-    Canvas canvas(400, 20);
-    for (const Case& c : cases) {
-        EXPECT_EQ(BitmapRowStride(c.width), c.stride) << c.width;
-        const auto file = BuildBitmapFile(canvas.View(), GlyphCrop{0, 0, c.width, c.height}, kWhite);
-        ASSERT_TRUE(file.has_value());
-        ASSERT_EQ(file->size(), c.fileSize) << c.width << "x" << c.height;
-        const std::string bytes(file->begin(), file->end());
-        EXPECT_EQ(bytes.substr(0, 2), "BM");
-        EXPECT_EQ(Le(bytes, 2, 4), c.fileSize);
-        EXPECT_EQ(Le(bytes, 6, 4), 0u);
-        EXPECT_EQ(Le(bytes, 10, 4), 54u);
-        EXPECT_EQ(Le(bytes, 14, 4), 40u);
-        EXPECT_EQ(Le(bytes, 18, 4), static_cast<std::uint32_t>(c.width));
-        EXPECT_EQ(Le(bytes, 22, 4), static_cast<std::uint32_t>(c.height));
-        EXPECT_EQ(Le(bytes, 26, 2), 1u);
-        EXPECT_EQ(Le(bytes, 28, 2), 24u);
-        for (std::size_t at = 30; at < 54; ++at)
-            EXPECT_EQ(bytes[at], 0) << at;
-        EXPECT_EQ(ReadBmp(bytes).error, "") << c.width << "x" << c.height;
-    }
-}
-
-TEST(BitmapFile, RowsGoBottomUpInBlueGreenRedWithZeroPadding)
-{
-    // Two rows of three distinct colours, taken from column 1 of a wider surface, so a
-    // flip, a channel swap or a shifted crop all change the bytes.
-    Canvas canvas(5, 3);
-    canvas.Set(0, 0, RGB(9, 9, 9));
-    canvas.Set(1, 0, RGB(0x11, 0x12, 0x13));
-    canvas.Set(2, 0, RGB(0x21, 0x22, 0x23));
-    canvas.Set(3, 0, RGB(0x31, 0x32, 0x33));
-    canvas.Set(1, 1, RGB(0x41, 0x42, 0x43));
-    canvas.Set(2, 1, RGB(0x51, 0x52, 0x53));
-    canvas.Set(4, 1, RGB(9, 9, 9));
-    const auto file = BuildBitmapFile(canvas.View(), GlyphCrop{1, 0, 3, 2}, kWhite);
-    ASSERT_TRUE(file.has_value());
-    const std::vector<std::uint8_t> pixels(file->begin() + 54, file->end());
-    const std::vector<std::uint8_t> expected{
-        0x43, 0x42, 0x41, 0x53, 0x52, 0x51, 0xFF, 0xFF, 0xFF, 0, 0, 0, // bottom row: surface row 1
-        0x13, 0x12, 0x11, 0x23, 0x22, 0x21, 0x33, 0x32, 0x31, 0, 0, 0, // top row: surface row 0
-    };
-    EXPECT_EQ(pixels, expected);
-}
-
-TEST(BitmapFile, PointsBeyondTheSurfaceBecomeTheBackground)
-{
-    Canvas canvas(2, 2);
-    canvas.Set(0, 0, RGB(1, 2, 3));
-    canvas.Set(1, 1, RGB(4, 5, 6));
-    const auto file = BuildBitmapFile(canvas.View(), GlyphCrop{1, 0, 2, 3}, RGB(0x70, 0x80, 0x90));
-    ASSERT_TRUE(file.has_value());
-    const std::vector<std::uint8_t> pixels(file->begin() + 54, file->end());
-    const std::vector<std::uint8_t> expected{
-        0x90, 0x80, 0x70, 0x90, 0x80, 0x70, 0, 0, // surface row 2: beyond the surface
-        6,    5,    4,    0x90, 0x80, 0x70, 0, 0, // row 1
-        0xFF, 0xFF, 0xFF, 0x90, 0x80, 0x70, 0, 0, // row 0: white is white, not background
-    };
-    EXPECT_EQ(pixels, expected);
-}
-
-TEST(BitmapFile, NoBytesWhenTheMemoryCannotBeHad)
-{
-    Canvas canvas(2, 2);
-    EXPECT_FALSE(BuildBitmapFile(canvas.View(), GlyphCrop{0, 0, 40000, 20000}, kWhite).has_value());
-    EXPECT_FALSE(BuildBitmapFile(canvas.View(), GlyphCrop{0, 0, 0, 5}, kWhite).has_value());
-    EXPECT_FALSE(BuildBitmapFile(canvas.View(), GlyphCrop{0, 0, 5, 0}, kWhite).has_value());
 }
 
 class GlyphNameTest : public ::testing::Test {

@@ -1,7 +1,8 @@
 #pragma once
-/// PNG files through libpng: any image whose rows the caller holds (a glyph, a page of
-/// glyphs), and the glyph PNG file made from a crop of the glyph surface. Rows are
-/// stored top-down, without padding; bits are packed most significant bit first.
+/// PNG files, through libpng or, where the system has none, zlib (PngEncoder*.cpp): any
+/// image whose rows the caller holds (a glyph, a page of glyphs), and the glyph PNG file
+/// made from a crop of the glyph surface. Rows are stored top-down, without padding; bits
+/// are packed most significant bit first.
 
 #include "GlyphPixels.h"
 #include "WinTypes.h"
@@ -31,8 +32,8 @@ struct PngImage {
     std::size_t stride;
 };
 
-/// EncodePng: the bytes of a PNG file holding `image`. Nothing when libpng refuses the
-/// image (no pixels, or too large) or the memory for the file cannot be had.
+/// EncodePng: the bytes of a PNG file holding `image`. Nothing when the encoder refuses
+/// the image (no pixels, or too large) or the memory for the file cannot be had.
 std::optional<std::vector<std::uint8_t>> EncodePng(const PngImage& image);
 
 /// The colour a PNG file gives the ink.

@@ -1,0 +1,35 @@
+#include "Gdi.h"
+
+#include <algorithm>
+#include <new>
+
+std::vector<KERNINGPAIR> GetKerningPairsAmongW(HDC dc, const WCHAR* characters, int count)
+{
+    if (characters == nullptr || count < 1)
+        return {};
+    std::vector<WCHAR> wanted(characters, characters + count);
+    std::sort(wanted.begin(), wanted.end());
+    const auto among = [&wanted](WCHAR c) { return (c < 0xD800 || c > 0xDFFF) && std::binary_search(wanted.begin(), wanted.end(), c); };
+    std::vector<KERNINGPAIR> all;
+    try {
+        const DWORD total = GetKerningPairsW(dc, 0, nullptr);
+        if (total == 0)
+            return {};
+        all.resize(total);
+        all.resize(GetKerningPairsW(dc, total, all.data()));
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    std::vector<KERNINGPAIR> pairs;
+    for (const KERNINGPAIR& pair : all) {
+        if (pair.iKernAmount != 0 && among(pair.wFirst) && among(pair.wSecond))
+            pairs.push_back(pair);
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const KERNINGPAIR& a, const KERNINGPAIR& b) {
+        return a.wFirst != b.wFirst ? a.wFirst < b.wFirst : a.wSecond < b.wSecond;
+    });
+    pairs.erase(std::unique(pairs.begin(), pairs.end(),
+                            [](const KERNINGPAIR& a, const KERNINGPAIR& b) { return a.wFirst == b.wFirst && a.wSecond == b.wSecond; }),
+                pairs.end());
+    return pairs;
+}
