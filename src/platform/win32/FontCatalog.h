@@ -2,6 +2,8 @@
 /// The installed faces as the program names them: the system's, which GDI finds by any of
 /// their names (English or localised) in the ANSI code page.
 
+#include "FaceNames.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
