@@ -20,27 +20,60 @@ std::string Lower(std::string s)
     return s;
 }
 
+std::uint32_t Read32(const std::string& bytes, std::size_t at)
+{
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24 | static_cast<unsigned char>(bytes[at + 1]) << 16
+        | static_cast<unsigned char>(bytes[at + 2]) << 8 | static_cast<unsigned char>(bytes[at + 3]);
+}
+
+std::string Be32(std::uint32_t v)
+{
+    return std::string {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+/// Where the table record of `tag` begins in a single-face font; 0 when it has none.
+std::size_t TableRecord(const std::string& font, const std::string& tag)
+{
+    const unsigned tables = static_cast<unsigned char>(font[4]) << 8 | static_cast<unsigned char>(font[5]);
+    for (unsigned i = 0; i < tables; ++i) {
+        if (font.compare(12 + 16 * i, 4, tag) == 0)
+            return 12 + 16 * i;
+    }
+    return 0;
+}
+
+/// The name of the face GDI realises for LOGFONTA's face name `face`.
+std::string RealisedFace(const std::string& face)
+{
+    LOGFONTA asked {};
+    asked.lfCharSet = DEFAULT_CHARSET;
+    asked.lfHeight = -32;
+    face.copy(asked.lfFaceName, LF_FACESIZE - 1);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HFONT font = CreateFontIndirectA(&asked);
+    const HGDIOBJ old = SelectObject(dc, font);
+    char realised[LF_FACESIZE] {};
+    GetTextFaceA(dc, LF_FACESIZE, realised);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+    return AnsiToUtf8(realised).value_or("");
+}
+
 /// A font collection (.ttc) of the single-face fonts `faces`, in that order: each font's
 /// tables follow the collection's header, their offsets moved to count from its start.
 std::string Collection(const std::vector<std::string>& faces)
 {
-    const auto be32 = [](std::uint32_t v) {
-        return std::string {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
-    };
-    const auto read32 = [](const std::string& b, std::size_t at) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) << 24 | static_cast<unsigned char>(b[at + 1]) << 16
-            | static_cast<unsigned char>(b[at + 2]) << 8 | static_cast<unsigned char>(b[at + 3]);
-    };
-    std::string header = "ttcf" + be32(0x00010000) + be32(static_cast<std::uint32_t>(faces.size()));
+    std::string header = "ttcf" + Be32(0x00010000) + Be32(static_cast<std::uint32_t>(faces.size()));
     std::string body;
     const std::size_t headerSize = header.size() + 4 * faces.size();
     for (std::string font : faces) {
         const auto base = static_cast<std::uint32_t>(headerSize + body.size());
-        header += be32(base);
+        header += Be32(base);
         const unsigned tables = static_cast<unsigned char>(font[4]) << 8 | static_cast<unsigned char>(font[5]);
         for (unsigned i = 0; i < tables; ++i) {
             const std::size_t offset = 12 + 16 * i + 8;
-            font.replace(offset, 4, be32(read32(font, offset) + base));
+            font.replace(offset, 4, Be32(Read32(font, offset) + base));
         }
         body += font;
         body.resize((body.size() + 3) / 4 * 4, '\0');
@@ -105,8 +138,19 @@ TEST(FontCatalogWindows, AFaceAnswersToEachOfItsNamesAndItsSubstitutes)
             EXPECT_EQ(catalog->Installed(c.asked), c.face != nullptr) << c.asked;
         }
     }
-    // The substitute's name is the one GDI is given: it answers to it.
-    EXPECT_EQ(LogFontFaceName("@ＭＳ Ｐゴシック"), "@" + Utf8ToAnsi("ＭＳ Ｐゴシック").value());
+}
+
+TEST(FontCatalogWindows, TheVerticalFormOfASubstituteIsDrawnWithTheFaceItStandsFor)
+{
+    for (const char* asked : {"@ＭＳ Ｐゴシック", "@ipapgothic"}) {
+        const std::optional<std::string> face = LogFontFaceName(asked);
+        ASSERT_TRUE(face) << asked;
+        const std::string realised = RealisedFace(*face);
+        EXPECT_TRUE(IsVerticalFaceName(realised)) << asked << " " << realised;
+        const FontCatalog catalog = FontCatalog::Matching(realised);
+        ASSERT_NE(catalog.Find(realised), nullptr) << asked << " " << realised;
+        EXPECT_EQ(catalog.Find(realised)->name, "IPA Pゴシック") << asked << " " << realised;
+    }
 }
 
 TEST(FontCatalogWindows, LogFontaHoldsNoNameItCannotHoldWhole)
@@ -164,6 +208,11 @@ TEST(FontCatalogWindows, AFileWithoutTheFaceAskedForGivesTheReason)
     const std::string font = ReadBytes(kFonts + "InkcastCmap.ttf");
     WriteBytes(dir / "text.ttf", "not a font at all\n");
     WriteBytes(dir / "cut.ttf", font.substr(0, 40)); // inside its table records
+    std::string stretched = font;
+    const std::size_t name = TableRecord(font, "name");
+    ASSERT_NE(name, 0u);
+    stretched.replace(name + 12, 4, Be32(0x7FFFFFF0)); // a name table far beyond the file's end
+    WriteBytes(dir / "long.ttf", stretched);
     WriteBytes(dir / "pair.ttc", Collection({font, ReadBytes(kFonts + "InkcastStrike.ttf")}));
     struct Case {
         std::string path;
@@ -174,6 +223,7 @@ TEST(FontCatalogWindows, AFileWithoutTheFaceAskedForGivesTheReason)
     const Case cases[] = {
         {dir / "text.ttf", 0, notFont.c_str()},
         {dir / "cut.ttf", 0, notFont.c_str()},
+        {dir / "long.ttf", 0, notFont.c_str()},
         {dir / "missing.ttf", 0, notFont.c_str()},
         {kFonts + "InkcastCmap.ttf", 1, "the file holds 1 face, numbered from 0"},
         {dir / "pair.ttc", 2, "the file holds 2 faces, numbered from 0"},

@@ -347,9 +347,19 @@ std::string_view HorizontalFaceName(std::string_view name)
 std::optional<std::string> LogFontFaceName(std::string_view name)
 {
     const std::string_view prefix = IsVerticalFaceName(name) ? "@" : "";
-    const std::string_view plain = HorizontalFaceName(name);
-    std::vector<std::string> names {std::string(plain)};
-    std::string ansi = FittingAnsiName(names, prefix);
+    std::string plain(HorizontalFaceName(name));
+    // GDI draws a substitute with the face the table names, but Wine's GDI does so only
+    // for the horizontal form: the vertical form of a substitute that names no face of
+    // its own is given the face it stands for.
+    if (!prefix.empty()) {
+        const MemoryDc dc;
+        const std::wstring wide = Wide(plain);
+        if (!Listed(dc.Get(), wide)) {
+            if (const std::optional<std::wstring> substitute = SubstituteOf(wide))
+                plain = Utf8(*substitute);
+        }
+    }
+    std::string ansi = FittingAnsiName({plain}, prefix);
     if (ansi.empty()) {
         const FontCatalog catalog = FontCatalog::Matching(plain);
         if (const CatalogFace* face = catalog.Find(plain))
@@ -365,7 +375,9 @@ namespace {
 /// `size` bytes of `file` from `offset`; nothing when the file ends before them.
 std::optional<std::string> ReadAt(platform::InputFile& file, std::uint32_t offset, std::size_t size)
 {
-    if (!file.Seek(offset))
+    // Sizes come from the file itself: none is taken beyond its end.
+    const std::optional<std::int64_t> end = file.RegularSize();
+    if (!end || static_cast<std::int64_t>(offset) + static_cast<std::int64_t>(size) > *end || !file.Seek(offset))
         return std::nullopt;
     std::string bytes(size, '\0');
     std::size_t got = 0;
@@ -444,7 +456,11 @@ std::optional<std::string> AddPrivateFontFile(const std::string& path, int index
         error = "its face has no family name";
         return std::nullopt;
     }
-    const std::wstring file = Wide(path);
+    // A whole name: the system can take a bare file name for one of its Fonts folder.
+    const std::wstring given = Wide(path);
+    std::wstring file(MAX_PATH, L'\0');
+    const DWORD length = ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(file.size()), file.data(), nullptr);
+    file = length > 0 && length < file.size() ? file.substr(0, length) : given;
     if (::AddFontResourceExW(file.c_str(), FR_PRIVATE, nullptr) == 0) {
         error = "the system refuses it as a font";
         return std::nullopt;
