@@ -223,14 +223,13 @@ CatalogFace FaceOf(const Listing& listed, const std::vector<Listing>& all, const
 {
     CatalogFace face;
     face.name = Utf8(listed.face);
-    face.family = face.name;
     face.names.push_back(face.name);
     for (const FamilyName& f : families) {
-        if (f.language == kUsEnglish && face.family == face.name)
-            face.family = f.name;
         if (std::find(face.names.begin(), face.names.end(), f.name) == face.names.end())
             face.names.push_back(f.name);
     }
+    const auto english = std::find_if(families.begin(), families.end(), [](const FamilyName& f) { return f.language == kUsEnglish; });
+    face.family = english != families.end() ? english->name : face.name;
     const std::wstring vertical = L"@" + listed.face;
     face.vertical = std::any_of(all.begin(), all.end(), [&](const Listing& l) { return l.face == vertical; });
     face.charsets = listed.charsets;
