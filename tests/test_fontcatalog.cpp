@@ -7,8 +7,11 @@
 #include "TempDir.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
