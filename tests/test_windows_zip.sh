@@ -39,15 +39,16 @@ mkdir "$scratch/unpacked"
 (cd "$scratch/unpacked" && cmake -E tar xf "$zip")
 folder="$scratch/unpacked/$name"
 
-# The text files: CRLF at the end of every line, UTF-8 with no byte-order mark; the
-# README tells the version, the licence is the project's.
+# The text files: CRLF at the end of every line, ASCII alone (so that any code page,
+# cmd's type among them, reads them) with no byte-order mark; the README tells the
+# version, the licence is the project's.
 for text in README.txt LICENSE.txt; do
   file="$folder/$text"
   [ -s "$file" ] || { fail "$text is missing or empty"; continue; }
   if grep -qv $'\r$' "$file" || [ "$(tail -c 2 "$file" | od -An -tx1 | tr -d ' ')" != 0d0a ]; then
     fail "$text has a line that does not end in CRLF"
   fi
-  [ "$(head -c 3 "$file" | od -An -tx1 | tr -d ' ')" != efbbbf ] || fail "$text begins with a byte-order mark"
+  beyond=$(LC_ALL=C grep -n -m 1 '[^[:print:][:space:]]' "$file") && fail "$text holds a byte beyond ASCII: $beyond"
 done
 first=$(head -n 1 "$folder/README.txt" | tr -d '\r')
 [ "$first" = "inkcast-export $version for 64-bit Windows" ] || fail "README.txt begins: $first"
