@@ -7,7 +7,6 @@
 #include "WideCharacter.h"
 
 #include <cstdint>
-#include <strings.h>
 
 namespace cli {
 
@@ -105,7 +104,7 @@ std::optional<std::string> CharacterFeed::Next(const std::function<void(const st
                 break;
             }
             if (const std::optional<engine::ListError>& bad = source.input->Decoder().Error()) {
-                const bool guessed = ::strcasecmp(config_->encoding.c_str(), "auto") == 0;
+                const bool guessed = SameWord(config_->encoding, "auto");
                 problem_ = engine::ListErrorText(source.name, *bad)
                     + (guessed ? "; the start of the list was read as " + source.input->Decoder().Encoding()
                                      + ", so the rest must be too: name its encoding with --encoding"

@@ -12,6 +12,7 @@
 #include "Report.h"
 #include "StopSignal.h"
 #include "SysUtils.h"
+#include "Utf8Path.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -68,13 +69,13 @@ public:
         // The folders missing on the way, the deepest first: only those that are not
         // there, never one that cannot be looked at.
         std::error_code error;
-        for (std::filesystem::path p = config.output;
+        for (std::filesystem::path p = PathOf(config.output);
              !p.empty() && std::filesystem::status(p, error).type() == std::filesystem::file_type::not_found; p = p.parent_path()) {
             made_.push_back(p);
             if (p == p.parent_path())
                 break;
         }
-        std::filesystem::create_directories(config.output, error);
+        std::filesystem::create_directories(PathOf(config.output), error);
         if (error) {
             Unmake();
             problem = "cannot make the output folder \"" + config.output + "\": " + error.message() + ".";

@@ -7,9 +7,9 @@
 #include "Kernel.h"
 #include "GlyphDrawer.h"
 #include "SysUtils.h"
+#include "Utf8Path.h"
 
 #include <algorithm>
-#include <strings.h>
 
 namespace cli {
 
@@ -24,8 +24,8 @@ bool IsFontFileName(const std::string& name)
         return *kind == platform::FileKind::Regular;
     const std::size_t dot = name.rfind('.');
     const std::string ending = dot == std::string::npos ? "" : name.substr(dot);
-    return name.find('/') != std::string::npos || ::strcasecmp(ending.c_str(), ".ttf") == 0
-        || ::strcasecmp(ending.c_str(), ".otf") == 0 || ::strcasecmp(ending.c_str(), ".ttc") == 0;
+    return name.find_first_of(PathDelimiters()) != std::string::npos || SameWord(ending, ".ttf")
+        || SameWord(ending, ".otf") || SameWord(ending, ".ttc");
 }
 
 /// The face name that `asked` (-f or --fallback) draws with: a face's name, or the family

@@ -137,6 +137,9 @@ void CheckOutputOptions(const Config& c, const CLI::App& app)
         && (c.atlas.empty() || BitsFor(c, Format::Png) != 1))
         throw CLI::ValidationError("--threshold", "it decides the ink of 1-bit pixels, and no output here is 1-bit; add --bits 1");
     if (c.distanceField > 0) {
+        if (!engine::DistanceFieldsAvailable())
+            throw CLI::ValidationError("--distance-field", "this build draws no distance fields: they are rendered by FreeType, "
+                                                           "which the Windows build does not have");
         if (cFile)
             throw CLI::ValidationError("--distance-field", "the fields go to PNG and BMP files and the atlas, not to the C file");
         if (c.bits != 0 && c.bits != 8)
@@ -147,6 +150,12 @@ void CheckOutputOptions(const Config& c, const CLI::App& app)
 }
 
 } // namespace
+
+bool SameWord(std::string_view a, std::string_view b)
+{
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
 
 std::optional<int> SizeTenths(const std::string& text)
 {

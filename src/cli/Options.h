@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -109,6 +110,10 @@ struct Config {
     bool listFonts = false;
     bool quiet = false;
 };
+
+/// Whether `a` and `b` are the same word, Latin letters compared without regard to case
+/// (option values, file endings).
+bool SameWord(std::string_view a, std::string_view b);
 
 /// A size in points as --size takes it ("9", "10.5": 8 to 200, at most one decimal), in
 /// tenths of a point; nothing for anything else.

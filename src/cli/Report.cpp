@@ -8,6 +8,7 @@
 #include "ListText.h"
 #include "OutcomePolicy.h"
 #include "SysUtils.h"
+#include "Utf8Path.h"
 #include "TextureAtlas.h"
 
 #include <algorithm>
@@ -82,7 +83,7 @@ void RunReport::Tally(const engine::OutputResult& result, const std::string& c, 
     else if (policy.tally == engine::Tally::Failed)
         ++counts_.failed;
     if (!result.ownPath.empty()) {
-        const auto name = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
+        const auto name = [](const std::string& path) { return Utf8Of(PathOf(path).filename()); };
         renamed_.push_back(name(result.ownPath) + " as " + name(result.path));
     }
     if (policy.file && config_.dryRun && !shown.empty())

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <iostream>
 #include <streambuf>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -42,7 +44,12 @@ private:
 
 int Run(int argc, char** argv)
 {
-    const cli::ParseResult parsed = cli::ParseCommandLine(argc, argv);
+    std::vector<std::string> arguments = platform::Utf8Arguments(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    const cli::ParseResult parsed = cli::ParseCommandLine(static_cast<int>(arguments.size()), pointers.data());
     if (!parsed.config)
         return parsed.exitStatus;
     if (parsed.config->listFonts)
@@ -57,6 +64,7 @@ int main(int argc, char** argv)
 {
     platform::KeepLargeFreedBlocks();
     InitAnsiCodePageFromLocale();
+    platform::PrepareErrorStream();
     // What goes to standard output (the help, the dry run's lines, a "-" manifest, the
     // faces) is checked as it is written and when standard output is closed: a full disk
     // or a closed pipe is said, and the run does not end as a success.

@@ -1,7 +1,9 @@
 #pragma once
 /// Distance fields: a glyph's outline, read from the font with GetGlyphOutlineW, made
 /// into a signed distance field by FreeType's own sdf renderer, and laid over the box of
-/// the glyph as drawn, so that the field keeps the drawn glyph's place and advance.
+/// the glyph as drawn, so that the field keeps the drawn glyph's place and advance. A
+/// build without FreeType (the Windows one) renders no fields: DistanceFieldsAvailable
+/// tells, and the program refuses to be asked for them there.
 
 #include "Gdi.h"
 #include "GlyphOutput.h"
@@ -27,10 +29,14 @@ struct OutlineField {
     std::vector<std::uint8_t> values;
 };
 
+/// Whether this build renders distance fields (it has FreeType).
+bool DistanceFieldsAvailable();
+
 /// RenderOutlineField: the signed distance field, `spread` pixels either side, of the
 /// outline in `native` (GetGlyphOutlineW's GGO_NATIVE records), rendered unhinted by
 /// FreeType's sdf renderer: 128 on the outline, brighter inside. An outline without
-/// contours gives an empty field. Nothing when FreeType fails or the records are malformed.
+/// contours gives an empty field. Nothing when FreeType fails or the records are malformed,
+/// and always nothing in a build without fields.
 std::optional<OutlineField> RenderOutlineField(const std::vector<std::uint8_t>& native, int spread);
 
 /// DrawDistanceField: the field of `character` (either kind, WideCharacter.h) in the font

@@ -1,6 +1,7 @@
 #include "GlyphCapture.h"
 
 #include "WideCharacter.h"
+#include "WideText.h"
 
 namespace engine {
 
@@ -18,7 +19,7 @@ BOOL DrawCharacter(HDC dc, int x, int y, std::string_view character)
 {
     if (IsWide(character)) {
         const std::u16string text = CharacterUtf16(character);
-        return TextOutW(dc, x, y, text.data(), static_cast<int>(text.size()));
+        return TextOutW(dc, x, y, WideText(text), static_cast<int>(text.size()));
     }
     return TextOutA(dc, x, y, character.data(), static_cast<int>(character.size()));
 }

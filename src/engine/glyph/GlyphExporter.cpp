@@ -3,6 +3,7 @@
 #include "DistanceField.h"
 #include "GlyphCapture.h"
 #include "WideCharacter.h"
+#include "WideText.h"
 
 #include <algorithm>
 
@@ -16,7 +17,7 @@ bool FaceLacks(HDC dc, std::string_view character)
     WORD index[2] = {0, 0};
     if (IsWide(character)) {
         const std::u16string text = CharacterUtf16(character);
-        return GetGlyphIndicesW(dc, text.data(), static_cast<int>(text.size()), index,
+        return GetGlyphIndicesW(dc, WideText(text), static_cast<int>(text.size()), index,
                                 GGI_MARK_NONEXISTING_GLYPHS)
             == GDI_ERROR
             || index[0] == 0xFFFF;
@@ -32,7 +33,7 @@ int Advance(HDC dc, std::string_view character)
     SIZE size{0, 0};
     if (IsWide(character)) {
         const std::u16string text = CharacterUtf16(character);
-        GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+        GetTextExtentPoint32W(dc, WideText(text), static_cast<int>(text.size()), &size);
     } else {
         GetTextExtentPoint32A(dc, character.data(), static_cast<int>(character.size()), &size);
     }

@@ -4,6 +4,7 @@
 #include "FileWriter.h"
 #include "Graphics.h"
 #include "PngFile.h"
+#include "WideText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,15 +32,10 @@ std::pair<std::u16string, std::u16string> Labels(char32_t codePoint)
     return {Utf16Of(codePoint), std::u16string(name.begin(), name.end())};
 }
 
-const WCHAR* Wide(const std::u16string& text)
-{
-    return reinterpret_cast<const WCHAR*>(text.data());
-}
-
 int TextWidth(HDC dc, const std::u16string& text)
 {
     SIZE size{0, 0};
-    GetTextExtentPoint32W(dc, Wide(text), static_cast<int>(text.size()), &size);
+    GetTextExtentPoint32W(dc, WideText(text), static_cast<int>(text.size()), &size);
     return size.cx;
 }
 
@@ -170,9 +166,9 @@ std::optional<std::vector<std::uint8_t>> ContactSheet::PageFile(const SheetLayou
         const auto [character, codePoint] = Labels(g.codePoint);
         const int labelTop = top + content.boxHeight + kGap;
         SetTextColor(dc, RGB(0, 0, 0));
-        TextOutW(dc, left + (content.width - TextWidth(dc, character)) / 2, labelTop, Wide(character), static_cast<int>(character.size()));
+        TextOutW(dc, left + (content.width - TextWidth(dc, character)) / 2, labelTop, WideText(character), static_cast<int>(character.size()));
         SetTextColor(dc, kCodePointColour);
-        TextOutW(dc, left + (content.width - TextWidth(dc, codePoint)) / 2, labelTop + content.lineHeight, Wide(codePoint),
+        TextOutW(dc, left + (content.width - TextWidth(dc, codePoint)) / 2, labelTop + content.lineHeight, WideText(codePoint),
                  static_cast<int>(codePoint.size()));
     }
     return BuildPngFile(PixelView{bits, size.cx, size.cy, stride}, GlyphCrop{0, 0, size.cx, size.cy}, kPaper, PixelDepth{24, 128});

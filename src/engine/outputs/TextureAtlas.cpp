@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "FileWriter.h"
 #include "GlyphName.h"
+#include "WideText.h"
 
 #include <algorithm>
 #include <new>
@@ -235,7 +236,7 @@ BmFont TextureAtlas::Descriptor(const std::vector<AtlasPlace>& places, int pageC
     if (options_.kerningFont != nullptr) {
         font.kernings.emplace();
         for (const KERNINGPAIR& pair :
-             GetKerningPairsAmongW(options_.kerningFont, reinterpret_cast<const WCHAR*>(text.data()), static_cast<int>(text.size())))
+             GetKerningPairsAmongW(options_.kerningFont, WideText(text), static_cast<int>(text.size())))
             font.kernings->push_back(BmFontKerning{pair.wFirst, pair.wSecond, pair.iKernAmount});
     }
     return font;

@@ -222,7 +222,7 @@ COLORREF TCanvas::Pixels(int x, int y)
 std::optional<SurfaceHandles> CreateSurface(HDC compatible, int width, int height)
 {
     HDC dc = CreateCompatibleDC(compatible);
-    HBITMAP bitmap = CreateCompatibleBitmap(compatible, width, height);
+    HBITMAP bitmap = CreateSurfaceBitmap(compatible, width, height);
     if (dc == nullptr || bitmap == nullptr || SelectObject(dc, bitmap) == nullptr) {
         if (dc != nullptr)
             DeleteDC(dc);

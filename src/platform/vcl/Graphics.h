@@ -211,8 +211,9 @@ struct SurfaceHandles {
     HBITMAP bitmap;
 };
 
-/// CreateSurface: a memory device context compatible with `compatible` holding a bitmap
-/// of `width` × `height`, made on `compatible` too, selected into it. Nothing when
+/// CreateSurface: a memory device context compatible with `compatible` holding a 32-bit
+/// bitmap of `width` × `height` whose pixels can be read in place (CreateSurfaceBitmap),
+/// made on `compatible` too, selected into it. Nothing when
 /// either cannot be made; nothing is left behind then.
 std::optional<SurfaceHandles> CreateSurface(HDC compatible, int width, int height);
 

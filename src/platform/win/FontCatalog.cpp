@@ -557,16 +557,6 @@ bool FontCatalog::Installed(std::string_view name) const
     return Find(name) != nullptr || SubstituteFaceName(plain) != plain;
 }
 
-bool IsVerticalFaceName(std::string_view name)
-{
-    return !name.empty() && name.front() == '@';
-}
-
-std::string_view HorizontalFaceName(std::string_view name)
-{
-    return IsVerticalFaceName(name) ? name.substr(1) : name;
-}
-
 std::optional<std::string> LogFontFaceName(std::string_view name)
 {
     const std::string_view prefix = IsVerticalFaceName(name) ? "@" : "";

@@ -14,6 +14,7 @@
 /// characters for vertical text.
 /// ANSI name: the family name that LOGFONTA carries, in the ANSI code page.
 
+#include "FaceNames.h"
 #include "WinTypes.h"
 
 #include <optional>
@@ -112,12 +113,6 @@ std::optional<std::string> AddPrivateFontFile(const std::string& path, int index
 /// The language, as fontconfig and HarfBuzz name it, of a GDI character set; that of the
 /// ANSI code page for DEFAULT_CHARSET. Null for a character set of no known language.
 const char* LanguageOfCharset(BYTE charset);
-
-/// Whether a face name asks for the vertical form of its face: it begins with "@".
-bool IsVerticalFaceName(std::string_view name);
-
-/// The face name without the "@" of a vertical form.
-std::string_view HorizontalFaceName(std::string_view name);
 
 /// LogFontFaceName: the bytes of LOGFONTA.lfFaceName for a font named `name` (UTF-8,
 /// "@" kept): an installed face's ANSI name; a name that names no installed face in its

@@ -462,6 +462,11 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
     return HandleOf<HBITMAP>(bitmap.release());
 }
 
+HBITMAP CreateSurfaceBitmap(HDC dc, int width, int height)
+{
+    return CreateCompatibleBitmap(dc, width, height);
+}
+
 HBRUSH CreateSolidBrush(COLORREF color)
 {
     Object* brush = new Brush(false, color & 0x00FFFFFF);

@@ -150,6 +150,12 @@ BOOL DeleteDC(HDC dc);
 /// monochrome bitmaps), and when the memory cannot be had.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 
+/// CreateSurfaceBitmap, this layer's own: a bitmap of width × height at 32 bits a pixel,
+/// cleared to black, whose pixels the program reads in place through GetObjectA's bmBits,
+/// rows from the top. This layer's compatible bitmaps are such bitmaps already, so it is
+/// CreateCompatibleBitmap; on Windows it is a top-down DIB section.
+HBITMAP CreateSurfaceBitmap(HDC dc, int width, int height);
+
 /// CreateSolidBrush: a brush of one colour.
 HBRUSH CreateSolidBrush(COLORREF color);
 

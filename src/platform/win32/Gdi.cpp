@@ -33,3 +33,18 @@ std::vector<KERNINGPAIR> GetKerningPairsAmongW(HDC dc, const WCHAR* characters, 
                 pairs.end());
     return pairs;
 }
+
+HBITMAP CreateSurfaceBitmap(HDC dc, int width, int height)
+{
+    if (width < 1 || height < 1)
+        return nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // rows from the top
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    return CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+}

@@ -1,5 +1,5 @@
 #pragma once
-/// GDI: the system's own, and the one call the program makes that Windows lacks.
+/// GDI: the system's own, and the two calls the program makes that Windows lacks.
 
 #include "FontQuality.h"
 #include "WinTypes.h"
@@ -13,3 +13,9 @@
 /// has none here), and a pair of no amount is left out; surrogates pair with nothing.
 /// Empty when the font has no pairs or they cannot be had.
 std::vector<KERNINGPAIR> GetKerningPairsAmongW(HDC dc, const WCHAR* characters, int count);
+
+/// CreateSurfaceBitmap: a bitmap of width × height at 32 bits a pixel, cleared to black,
+/// whose pixels the program reads in place through GetObjectA's bmBits, rows from the top:
+/// a top-down DIB section (a compatible bitmap's bits belong to the driver). Null for a
+/// size below 1 × 1 and when GDI cannot make it.
+HBITMAP CreateSurfaceBitmap(HDC dc, int width, int height);

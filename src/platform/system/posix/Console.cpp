@@ -36,4 +36,11 @@ SystemFile StandardFile(StandardStream stream)
     return static_cast<SystemFile>(Fd(stream));
 }
 
+std::vector<std::string> Utf8Arguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+void PrepareErrorStream() {}
+
 } // namespace platform

@@ -9,6 +9,7 @@
 // as a file, a link there replaced like any file.
 #include "FileWriter.h"
 
+#include "ConsoleText.h"
 #include "FileCalls.h"
 #include "Win32.h"
 
@@ -73,15 +74,9 @@ namespace platform::detail {
 
 std::error_code WriteAll(SystemFile file, std::span<const std::uint8_t> bytes)
 {
-    for (std::size_t done = 0; done < bytes.size();) {
-        const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-        DWORD put = 0;
-        if (!::WriteFile(HandleOf(file), bytes.data() + done, asked, &put, nullptr))
-            return LastError();
-        if (put == 0)
-            return std::make_error_code(std::errc::io_error);
-        done += put;
-    }
+    // A console (standard output shown there) takes the text as UTF-16.
+    if (!win32::WriteText(HandleOf(file), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+        return ::GetLastError() == ERROR_SUCCESS ? std::make_error_code(std::errc::io_error) : LastError();
     return {};
 }
 
