@@ -333,16 +333,6 @@ bool FontCatalog::Installed(std::string_view name) const
     return Find(name) != nullptr || SubstituteOf(Wide(HorizontalFaceName(name))).has_value();
 }
 
-bool IsVerticalFaceName(std::string_view name)
-{
-    return !name.empty() && name.front() == '@';
-}
-
-std::string_view HorizontalFaceName(std::string_view name)
-{
-    return IsVerticalFaceName(name) ? name.substr(1) : name;
-}
-
 std::optional<std::string> LogFontFaceName(std::string_view name)
 {
     const std::string_view prefix = IsVerticalFaceName(name) ? "@" : "";

@@ -92,12 +92,6 @@ private:
 /// finds, or the system refuses it.
 std::optional<std::string> AddPrivateFontFile(const std::string& path, int index, std::string& error);
 
-/// Whether a face name asks for the vertical form of its face: it begins with "@".
-bool IsVerticalFaceName(std::string_view name);
-
-/// The face name without the "@" of a vertical form.
-std::string_view HorizontalFaceName(std::string_view name);
-
 /// LogFontFaceName: the bytes of LOGFONTA.lfFaceName for a font named `name` (UTF-8,
 /// "@" kept): its form in the ANSI code page, under which GDI finds the face as it finds
 /// it under any of its names; where that form cannot be held, the face's first other
