@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "ListText.h"
 #include "DistanceField.h"
+#include "FontQuality.h"
 #include "TextureAtlas.h"
 #include "Version.h"
 
@@ -214,6 +215,8 @@ ParseResult ParseCommandLine(int argc, char** argv)
                   "asked, 1- or 8-bit BMP, PNG, C source, and boxes of the advance or a fixed cell;\n"
                   "and a texture atlas with its BMFont descriptor, and a contact sheet.",
                   "inkcast-export"};
+    // Options begin with "-" on every system: on Windows too a "/" begins a path.
+    app.allow_windows_style_options(false);
     app.add_option("LIST", c.list,
                    "the character list: a text file, pipe or device, - for standard input;\n"
                    "read once, as it comes; a Ctrl-Z byte (0x1A) ends it, as text mode reads it");
@@ -450,6 +453,10 @@ ParseResult ParseCommandLine(int argc, char** argv)
                                                           + std::to_string(kMaxPageSide) + " pixels, such as 512x512, or auto");
         c.pageSize = *page;
         CheckOutputOptions(c, app);
+        // On Windows GDI itself draws as the desktop's settings say (DEFAULT_QUALITY).
+        if (c.render == Render::Desktop && DESKTOP_QUALITY == DEFAULT_QUALITY)
+            throw CLI::ValidationError("--render", "desktop is the Linux build's emulation of the desktop's settings; "
+                                                   "on Windows GDI draws as they say with --render gdi (the default)");
         if (c.render == Render::Desktop && c.antialias != Antialias::Auto)
             throw CLI::ValidationError(antialias->get_name(),
                                        "--render desktop follows the desktop's own antialias setting; "
