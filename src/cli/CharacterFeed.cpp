@@ -1,5 +1,7 @@
 #include "CharacterFeed.h"
 
+#include "LatinCase.h"
+
 #include "NamedChars.h"
 #include "CodePage.h"
 #include "Collector.h"
@@ -104,7 +106,7 @@ std::optional<std::string> CharacterFeed::Next(const std::function<void(const st
                 break;
             }
             if (const std::optional<engine::ListError>& bad = source.input->Decoder().Error()) {
-                const bool guessed = SameWord(config_->encoding, "auto");
+                const bool guessed = SameName(config_->encoding, "auto");
                 problem_ = engine::ListErrorText(source.name, *bad)
                     + (guessed ? "; the start of the list was read as " + source.input->Decoder().Encoding()
                                      + ", so the rest must be too: name its encoding with --encoding"

@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "FaceCharacters.h"
 #include "FileFacts.h"
+#include "LatinCase.h"
 #include "FontCatalog.h"
 #include "Kernel.h"
 #include "GlyphDrawer.h"
@@ -24,8 +25,8 @@ bool IsFontFileName(const std::string& name)
         return *kind == platform::FileKind::Regular;
     const std::size_t dot = name.rfind('.');
     const std::string ending = dot == std::string::npos ? "" : name.substr(dot);
-    return name.find_first_of(PathDelimiters()) != std::string::npos || SameWord(ending, ".ttf")
-        || SameWord(ending, ".otf") || SameWord(ending, ".ttc");
+    return name.find_first_of(PathDelimiters()) != std::string::npos || SameName(ending, ".ttf")
+        || SameName(ending, ".otf") || SameName(ending, ".ttc");
 }
 
 /// The face name that `asked` (-f or --fallback) draws with: a face's name, or the family

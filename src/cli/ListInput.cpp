@@ -1,7 +1,7 @@
 #include "ListInput.h"
 
 #include "FileFacts.h"
-#include "Options.h"
+#include "LatinCase.h"
 #include "StopSignal.h"
 
 #include <cerrno>
@@ -64,7 +64,7 @@ std::unique_ptr<ListInput> ListInput::Open(const std::string& name, const std::s
         input->size_ = *size;
         // A regular file is read whole once first: "auto" decides from all of it, and a
         // list that is not valid in its encoding is refused before anything is made.
-        const bool detect = SameWord(encoding, "auto");
+        const bool detect = SameName(encoding, "auto");
         if (detect) {
             const std::optional<std::string> detected = engine::DetectEncoding(source);
             if (!detected || !input->file_->Seek(start)) {

@@ -152,12 +152,6 @@ void CheckOutputOptions(const Config& c, const CLI::App& app)
 
 } // namespace
 
-bool SameWord(std::string_view a, std::string_view b)
-{
-    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 std::optional<int> SizeTenths(const std::string& text)
 {
     const std::size_t point = text.find('.');

@@ -111,10 +111,6 @@ struct Config {
     bool quiet = false;
 };
 
-/// Whether `a` and `b` are the same word, Latin letters compared without regard to case
-/// (option values, file endings).
-bool SameWord(std::string_view a, std::string_view b);
-
 /// A size in points as --size takes it ("9", "10.5": 8 to 200, at most one decimal), in
 /// tenths of a point; nothing for anything else.
 std::optional<int> SizeTenths(const std::string& text);

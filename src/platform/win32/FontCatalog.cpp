@@ -1,5 +1,7 @@
 #include "FontCatalog.h"
 
+#include "LatinCase.h"
+
 #include "CodePage.h"
 #include "InputFile.h"
 
@@ -8,25 +10,6 @@
 #include <memory>
 
 namespace {
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
-}
-
-bool NameBefore(const std::string& a, const std::string& b)
-{
-    const auto mismatch = std::mismatch(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
-    if (mismatch.first == a.end() || mismatch.second == b.end())
-        return a.size() != b.size() ? a.size() < b.size() : a < b;
-    const auto x = static_cast<unsigned char>(AsciiLower(*mismatch.first));
-    const auto y = static_cast<unsigned char>(AsciiLower(*mismatch.second));
-    return x < y;
-}
 
 std::wstring Wide(std::string_view utf8)
 {
