@@ -29,6 +29,11 @@
 //        inkcast_export_bench atlas [rounds] [face]    the atlases alone
 //        inkcast_export_bench hangul [rounds] [face]   the Hangul syllables alone (default
 //                                                      face Droid Sans Fallback)
+//        inkcast_export_bench wine WINE-ENV FLOOR-EXE EXPORT-EXE [rounds] [face]
+//            the Windows build under Wine: the same list at 12 and 32 pixels, -j 1 and -j 2,
+//            EXPORT-EXE (inkcast-export.exe) against FLOOR-EXE (inkcast_gdi_floor.exe: the
+//            system's GDI and a file write per glyph), each run as `WINE-ENV wine PROGRAM`,
+//            WINE-ENV being a Windows build's wine-env, which runs it in the tests' prefix.
 // Each PROGRAM is an inkcast-export to measure, each run in every round beside the others
 // and the same floors, so that two builds are compared under the same load.
 // The files go to a fresh folder under $TMPDIR (else /tmp), removed at the end.
@@ -122,19 +127,21 @@ void PeakMemory(const std::vector<std::string>& programs, int rounds, const std:
     }
 }
 
-/// Runs `floor`, then inkcast-export with -j 1 and with -j 2 and `arguments`, each into a
-/// fresh `out`, over `rounds` rounds; prints the floor's time and each export's as a
-/// multiple of the floor's of its round.
-void JobsAgainstFloor(int rounds, const std::vector<std::string>& floor, const std::vector<std::string>& arguments, const fs::path& out)
+/// Runs `floor`, then `exporter` (the command that starts inkcast-export) with -j 1 and
+/// with -j 2 and `arguments`, each into a fresh `out`, over `rounds` rounds; prints the
+/// floor's time and each export's as a multiple of the floor's of its round.
+void JobsAgainstFloor(int rounds, const std::vector<std::string>& floor, const std::vector<std::string>& exporter,
+                      const std::vector<std::string>& arguments, const fs::path& out)
 {
     std::vector<double> floors, ratios[2];
     for (int round = 0; round < rounds; ++round) {
         const double f = IntoFreshFolder(floor, out);
         floors.push_back(f);
         for (int jobs = 1; jobs <= 2; ++jobs) {
-            std::vector<std::string> exporter{INKCAST_EXPORT, "-q", "-j", std::to_string(jobs), "-o", out.string()};
-            exporter.insert(exporter.end(), arguments.begin(), arguments.end());
-            ratios[jobs - 1].push_back(IntoFreshFolder(exporter, out) / f);
+            std::vector<std::string> command = exporter;
+            command.insert(command.end(), {"-q", "-j", std::to_string(jobs)});
+            command.insert(command.end(), arguments.begin(), arguments.end());
+            ratios[jobs - 1].push_back(IntoFreshFolder(command, out) / f);
         }
     }
     std::printf("  floor %.3f s; -j 1 %s; -j 2 %s\n", Median(floors), MedianAndRange(ratios[0]).c_str(), MedianAndRange(ratios[1]).c_str());
@@ -146,14 +153,14 @@ void JobsAgainstFloor(int rounds, const std::vector<std::string>& floor, const s
 void AtlasAgainstFloor(int rounds, const std::string& face, const std::string& fontFile, const fs::path& list, const fs::path& out)
 {
     std::printf("\nthe atlas (--atlas) at 32 pixels, time as a multiple of the floor's: median [min-max] over %d rounds\n", rounds);
-    JobsAgainstFloor(rounds, {INKCAST_RENDER_FLOOR, "--gdi", fontFile, "32", list.string(), out.string()},
-                     {"-f", face, "--pixels", "32", "--atlas", "jis", list.string()}, out);
+    JobsAgainstFloor(rounds, {INKCAST_RENDER_FLOOR, "--gdi", fontFile, "32", list.string(), out.string()}, {INKCAST_EXPORT},
+                     {"-o", out.string(), "-f", face, "--pixels", "32", "--atlas", "jis", list.string()}, out);
 
     std::printf("\nthe atlas of distance fields (--distance-field 4) at 32 pixels, time as a multiple of the sdf floor's "
                 "(inkcast_render_floor --sdf 4): median [min-max] over %d rounds\n",
                 rounds);
-    JobsAgainstFloor(rounds, {INKCAST_RENDER_FLOOR, "--sdf", "4", fontFile, "32", list.string(), out.string()},
-                     {"-f", face, "--pixels", "32", "--atlas", "jis", "--distance-field", "4", list.string()}, out);
+    JobsAgainstFloor(rounds, {INKCAST_RENDER_FLOOR, "--sdf", "4", fontFile, "32", list.string(), out.string()}, {INKCAST_EXPORT},
+                     {"-o", out.string(), "-f", face, "--pixels", "32", "--atlas", "jis", "--distance-field", "4", list.string()}, out);
 }
 
 /// The Hangul syllables (--charset hangul) at 32 pixels in `face`, drawn beyond the code
@@ -175,8 +182,42 @@ void HangulAgainstFloor(int rounds, const std::string& face, const fs::path& wor
     std::printf("\n--charset hangul (11,172 syllables beyond the code page) in %s at 32 pixels, time as a multiple of the\n"
                 "floor's drawing the same code points: median [min-max] over %d rounds\n",
                 face.c_str(), rounds);
-    JobsAgainstFloor(rounds, {INKCAST_RENDER_FLOOR, "--gdi", fontFile->path, "32", list.string(), out.string()},
-                     {"-f", face, "--pixels", "32", "--charset", "hangul"}, out);
+    JobsAgainstFloor(rounds, {INKCAST_RENDER_FLOOR, "--gdi", fontFile->path, "32", list.string(), out.string()}, {INKCAST_EXPORT},
+                     {"-o", out.string(), "-f", face, "--pixels", "32", "--charset", "hangul"}, out);
+}
+
+/// Where a Windows program under Wine finds `path`: on drive Z:, the root of the file system.
+std::string OnWineDrive(const fs::path& path)
+{
+    return "Z:" + path.string();
+}
+
+/// The Windows build under Wine: `exportExe` with -j 1 and -j 2 against `floorExe`, on the
+/// JIS list at 12 and 32 pixels in `face`. One wineserver serves every run, made
+/// persistent (or taken as it runs) and started with Wine's own services (wineboot) before
+/// the first, so that no run pays for starting them; it is stopped at the end, so the
+/// build's Windows tests should not run meanwhile.
+int UnderWine(const std::string& wineEnv, const std::string& floorExe, const std::string& exportExe, int rounds, const std::string& face,
+              const fs::path& work)
+{
+    const fs::path list = work / "jis0208.txt";
+    const fs::path out = work / "out";
+    if (!WriteJisList(list))
+        return 1;
+    // Wine's server and services stay in the background: their output goes nowhere.
+    if (!RunProgram({wineEnv, "sh", "-c", "exec </dev/null >/dev/null 2>&1; wineserver -p; wine wineboot"}).succeeded)
+        return 1;
+    std::printf("JIS X 0208 (%s), face %s, %d rounds, fresh folder each run, under Wine (%s)\n"
+                "time as a multiple of the GDI floor's of the same round: median [min-max]\n",
+                list.c_str(), face.c_str(), rounds, wineEnv.c_str());
+    for (const int pixels : {12, 32}) {
+        const std::string size = std::to_string(pixels);
+        std::printf("%d pixels:\n", pixels);
+        JobsAgainstFloor(rounds, {wineEnv, "wine", floorExe, face, size, OnWineDrive(list), OnWineDrive(out)}, {wineEnv, "wine", exportExe},
+                         {"-o", OnWineDrive(out), "-f", face, "--pixels", size, OnWineDrive(list)}, out);
+    }
+    RunProgram({wineEnv, "wineserver", "-k"});
+    return 0;
 }
 
 } // namespace
@@ -184,6 +225,18 @@ void HangulAgainstFloor(int rounds, const std::string& face, const fs::path& wor
 int main(int argc, char** argv)
 {
     SetAnsiCodePage(932);
+    const fs::path work = fs::path(UserTempFolder()) / ("inkcast-export-bench-" + std::to_string(::getpid()));
+    if (argc > 1 && std::string(argv[1]) == "wine") {
+        if (argc < 5) {
+            std::fprintf(stderr, "usage: %s wine WINE-ENV FLOOR-EXE EXPORT-EXE [rounds] [face]\n", argv[0]);
+            return 2;
+        }
+        fs::create_directories(work);
+        const int status = UnderWine(argv[2], argv[3], argv[4], argc > 5 ? std::max(1, std::atoi(argv[5])) : 5,
+                                     argc > 6 ? argv[6] : "IPAGothic", work);
+        fs::remove_all(work);
+        return status;
+    }
     const bool memoryAlone = argc > 1 && std::string(argv[1]) == "memory";
     const bool atlasAlone = argc > 1 && std::string(argv[1]) == "atlas";
     const bool hangulAlone = argc > 1 && std::string(argv[1]) == "hangul";
@@ -193,7 +246,6 @@ int main(int argc, char** argv)
     std::vector<std::string> programs(argv + std::min(argc, first + 2), argv + argc);
     if (programs.empty())
         programs.push_back(INKCAST_EXPORT);
-    const fs::path work = fs::path(UserTempFolder()) / ("inkcast-export-bench-" + std::to_string(::getpid()));
     fs::create_directories(work);
     for (std::size_t p = 0; p < programs.size(); ++p)
         std::printf("[%zu] %s\n", p + 1, programs[p].c_str());

@@ -27,12 +27,20 @@ inline std::string ExportProgram()
     return staged != nullptr ? staged : INKCAST_EXPORT;
 }
 
-/// Runs inkcast-export with `args` (already quoted for the shell), with `environment`
-/// (NAME='value' assignments) in front.
-inline ExportResult Export(const std::string& args, const std::string& environment = "")
+/// Whether the inkcast-export under test is the Windows build, run under Wine through a
+/// script (INKCAST_STAGED_EXPORT) by the Windows build's tests.
+inline bool ExportsOnWindows()
+{
+    const char* system = std::getenv("INKCAST_EXPORT_SYSTEM");
+    return system != nullptr && std::string(system) == "windows";
+}
+
+/// Runs inkcast-export (or `program`) with `args` (already quoted for the shell), with
+/// `environment` (NAME='value' assignments) in front.
+inline ExportResult Export(const std::string& args, const std::string& environment = "", const std::string& program = ExportProgram())
 {
     TempDir io;
-    const std::string command = environment + " '" + ExportProgram() + "' " + args + " >'" + (io / "out") + "' 2>'" + (io / "err")
+    const std::string command = environment + " '" + program + "' " + args + " >'" + (io / "out") + "' 2>'" + (io / "err")
         + "' </dev/null";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(io / "out"), ReadBytes(io / "err")};

@@ -22,6 +22,8 @@ struct Image {
     std::vector<std::array<std::uint8_t, 3>> palette; // red, green, blue
     std::string error;                                // what is wrong with the file
 
+    bool operator==(const Image&) const = default;
+
     const std::uint8_t* At(int x, int y) const
     {
         return samples.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * channels;

@@ -148,6 +148,8 @@ inline UnprivilegedRun RunUnprivileged(const std::string& exportProgram = {})
 
 #define INKCAST_UNPRIVILEGED_ONLY(...)                                                                                   \
     do {                                                                                                               \
+        if (const char* system_ = std::getenv("INKCAST_EXPORT_SYSTEM"); system_ != nullptr && std::string(system_) == "windows") \
+            GTEST_SKIP() << "runs as an unprivileged user through setpriv, which has no meaning on Windows";           \
         const UnprivilegedRun unprivileged_ = RunUnprivileged(__VA_ARGS__);                                            \
         if (unprivileged_.skip)                                                                                        \
             GTEST_SKIP() << unprivileged_.message;                                                                     \

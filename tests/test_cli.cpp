@@ -106,7 +106,7 @@ ExportResult RunWith(const std::string& before, const std::string& args, const s
 {
     TempDir io;
     const int raw
-        = std::system((before + " " + Q(INKCAST_EXPORT) + " " + args + " " + redirections + " 2>" + Q(io / "err")).c_str());
+        = std::system((before + " " + Q(ExportProgram()) + " " + args + " " + redirections + " 2>" + Q(io / "err")).c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", ReadBytes(io / "err")};
 }
 
@@ -282,14 +282,19 @@ TEST(Export, TheCodePageOnlyLeavesOutWhatItCannotHoldAndDrawsTwins)
     WriteBytes(dir / "list.txt", "あ\nx€\n〜\n");
     const Result r = Export("-q --code-page-only " + Q(dir / "list.txt") + " --chars 'U+0020,丟'");
     EXPECT_EQ(r.status, 0);
+    // Windows' code page 932 has no form for 〜 (U+301C); the C library's on Linux gives it
+    // 0x8160, which Windows reads as ～ (U+FF5E).
     EXPECT_EQ(r.err, dir / "list.txt" + ":2:2: € (U+20AC) has no form in code page 932; left out\n"
-                     "--chars U+0020,丟: 丟 (U+4E1F) has no form in code page 932; left out\n");
+                         + (ExportsOnWindows() ? dir / "list.txt" + ":3:1: 〜 (U+301C) has no form in code page 932; left out\n" : "")
+                         + "--chars U+0020,丟: 丟 (U+4E1F) has no form in code page 932; left out\n");
     auto files = FilesIn(dir.Path());
     files.erase("list.txt");
     std::vector<std::string> names;
     for (const auto& [name, bytes] : files)
         names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"x.bmp", "あ.bmp", "～.bmp"}));
+    const std::vector<std::string> expected = ExportsOnWindows() ? std::vector<std::string>{"x.bmp", "あ.bmp"}
+                                                                 : std::vector<std::string>{"x.bmp", "あ.bmp", "～.bmp"};
+    EXPECT_EQ(names, expected);
 }
 
 TEST(Export, SpacesNamedOnTheCommandLineAreDrawnAsEachBoxAsks)
@@ -405,6 +410,9 @@ TEST(Export, BadInputEndsWithStatusTwoAndAMessageNamingIt)
          "--crop cell without --cell-width takes the widest advance of the glyphs, which needs standard input read twice"},
     };
     for (const auto& c : cases) {
+        // Windows gives the arguments as UTF-16, which no byte can make invalid.
+        if (ExportsOnWindows() && c.args.find("\xFF") != std::string::npos)
+            continue;
         const Result r = Export(c.args);
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
@@ -462,7 +470,7 @@ TEST(Export, AListThroughAPipeAFifoOrStandardInputGivesTheFilesOfTheFile)
         std::string command; // {} stands for the output folder
     };
     const std::string list = Q(dir / "list.txt");
-    const std::string program = Q(INKCAST_EXPORT);
+    const std::string program = Q(ExportProgram());
     const Case cases[] = {
         {"-", "cat " + list + " | " + program + " -q -o {} -"},
         {"/dev/stdin", "cat " + list + " | " + program + " -q -o {} /dev/stdin"},
@@ -470,6 +478,8 @@ TEST(Export, AListThroughAPipeAFifoOrStandardInputGivesTheFilesOfTheFile)
         {"redirected file", program + " -q -o {} - <" + list},
     };
     for (const Case& c : cases) {
+        if (ExportsOnWindows() && (std::string(c.name) == "/dev/stdin" || std::string(c.name) == "FIFO"))
+            continue; // names of POSIX systems' own
         TempDir out;
         std::string command = c.command;
         command.replace(command.find("{}"), 2, Q(out.Path().string()));
@@ -488,7 +498,7 @@ TEST(Export, AByteThatContradictsTheEncodingStopsTheListWithItsPlace)
     // 64 KiB that decide.
     WriteBytes(dir / "list.txt", "あ\n" + std::string(70000, 'y') + "\n\x82\xA0\n");
     TempDir out;
-    const int raw = std::system(("cat " + Q(dir / "list.txt") + " | " + Q(INKCAST_EXPORT) + " -q -o " + Q(out.Path().string())
+    const int raw = std::system(("cat " + Q(dir / "list.txt") + " | " + Q(ExportProgram()) + " -q -o " + Q(out.Path().string())
                                  + " - 2>" + Q(dir / "err"))
                                     .c_str());
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
@@ -505,10 +515,15 @@ TEST(Export, AByteThatContradictsTheEncodingStopsTheListWithItsPlace)
 TEST(Export, ASignalStopsBetweenTwoFilesAndLeavesEveryFileWhole)
 {
     for (const char* signal : {"TERM", "INT", "HUP"}) {
+        // Windows has Ctrl-C (which Wine gives for SIGINT) and no other of these signals.
+        if (ExportsOnWindows() && std::string(signal) != "INT") {
+            std::cout << "SIG" << signal << " has no meaning on Windows; not sent\n";
+            continue;
+        }
         TempDir out;
         // An endless list: the export runs until it is stopped (or, should it not stop,
         // is killed after 10 seconds). timeout passes the signal on.
-        const std::string command = "yes 'あ い A' | timeout -s KILL 10 " + Q(INKCAST_EXPORT) + " -a -q -o "
+        const std::string command = "yes 'あ い A' | timeout -s KILL 10 " + Q(ExportProgram()) + " -a -q -o "
             + Q(out.Path().string()) + " --manifest " + Q(out / "manifest.csv") + " - 2>" + Q(out / "err")
             + " & pid=$!\n"
             // Once its three files are there, the export is busy with the endless rest. AA.bmp
@@ -526,7 +541,7 @@ TEST(Export, ASignalStopsBetweenTwoFilesAndLeavesEveryFileWhole)
             names.push_back(name);
         EXPECT_EQ(names, (std::vector<std::string> {"AA.bmp", "err", "manifest.csv", "あ.bmp", "い.bmp"})) << signal;
         ASSERT_EQ(files.count("manifest.csv"), 1u) << signal;
-        EXPECT_NE(files.at("err").find("stopped by SIG"), std::string::npos) << files.at("err");
+        EXPECT_NE(files.at("err").find(ExportsOnWindows() ? "stopped by Ctrl-C" : "stopped by SIG"), std::string::npos) << files.at("err");
         EXPECT_EQ(std::count(files.at("manifest.csv").begin(), files.at("manifest.csv").end(), '\n'), 4) << "a header and a row a file";
     }
 }
@@ -673,13 +688,21 @@ TEST(Export, AFailedWriteToStandardOutputOrADeviceIsSaidAndEndsWithStatusOne)
         {"--list-fonts", toPipe, brokenPipe},
     };
     for (const Case& c : cases) {
-        if (!device && c.message != brokenPipe)
+        // Windows has no device nodes.
+        if ((!device || ExportsOnWindows()) && c.message != brokenPipe)
             continue;
         const Result r = RunWith("trap '' PIPE;", c.args, c.redirect + " </dev/null");
         EXPECT_EQ(r.status, 1) << c.args << " " << c.redirect;
-        EXPECT_EQ(r.err, c.message) << c.args << " " << c.redirect;
+        // Wine tells a write to a pipe whose reader is gone by an error of its own, where
+        // Windows gives ERROR_NO_DATA (a broken pipe).
+        if (ExportsOnWindows())
+            EXPECT_EQ(r.err.rfind("inkcast-export: write error: ", 0), 0u) << c.args << " " << c.redirect << "\n" << r.err;
+        else
+            EXPECT_EQ(r.err, c.message) << c.args << " " << c.redirect;
     }
     ::close(ends[1]);
+    if (ExportsOnWindows())
+        GTEST_SKIP() << "the cases of a full device: Windows has no device nodes";
     if (!device)
         GTEST_SKIP() << "the cases of a full device: " << reason;
 }
@@ -983,6 +1006,9 @@ TEST(Export, ARefusedRunLeavesNoFolderBehind)
         {out + "--chars A --sheet " + Q(dir / "no/s.png"), "</dev/null", "the folder of the sheet"},
     };
     for (const Case& c : cases) {
+        // A process started without standard input: Wine gives the Windows program one.
+        if (ExportsOnWindows() && c.input == "<&-")
+            continue;
         const Result r = RunWith("", c.args, c.input);
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
@@ -1072,13 +1098,23 @@ private:
 
 TEST(Export, InAFolderThatFoldsCaseNoFileOfAnExportReplacesAnother)
 {
-    ExfatMount exfat;
-    if (!exfat.Reason().empty())
-        GTEST_SKIP() << "no folder that folds case: " << exfat.Reason();
+    // Every folder folds case on Windows; on Linux an exFAT volume does.
+    std::optional<ExfatMount> exfat;
+    std::optional<TempDir> windowsFolder;
+    fs::path folding;
+    if (ExportsOnWindows()) {
+        folding = windowsFolder.emplace().Path();
+    } else {
+        if (!exfat.emplace().Reason().empty())
+            GTEST_SKIP() << "no folder that folds case: " << exfat->Reason();
+        folding = exfat->Path();
+    }
     // Each pair is one name there; Α and Ａ draw the same bytes in IPAGothic.
     const std::string chars = " -f IPAGothic --format bmp --format png --chars 'Ａ,ａ,Α,α,Д,д,A,a,あ'";
+    // The files as a folder that keeps case holds them: the Linux build's, which draws
+    // these glyphs as Windows does.
     TempDir plain;
-    ASSERT_EQ(Export("-q -o " + Q(plain.Path().string()) + chars).status, 0);
+    ASSERT_EQ(Export("-q -o " + Q(plain.Path().string()) + chars, "", INKCAST_EXPORT).status, 0);
     const std::map<std::string, std::string> plainFiles = FilesIn(plain.Path());
     ASSERT_EQ(plainFiles.size(), 18u);
     const std::map<std::string, std::string> byCodePoint{{"ａ", "U+FF41"}, {"α", "U+03B1"}, {"д", "U+0434"}};
@@ -1089,7 +1125,7 @@ TEST(Export, InAFolderThatFoldsCaseNoFileOfAnExportReplacesAnother)
     };
 
     for (const std::string jobs : {"1", "2"}) {
-        const fs::path out = exfat.Path() / ("j" + jobs);
+        const fs::path out = folding / ("j" + jobs);
         const Result r = Export("--manifest - -j " + jobs + " -o " + Q(out.string()) + chars);
         ASSERT_EQ(r.status, 0) << r.err;
         const std::map<std::string, std::string> files = FilesIn(out);
@@ -1097,7 +1133,11 @@ TEST(Export, InAFolderThatFoldsCaseNoFileOfAnExportReplacesAnother)
         for (const auto& [name, bytes] : plainFiles) {
             const auto there = files.find(nameThere(name));
             ASSERT_NE(there, files.end()) << nameThere(name) << " with -j " << jobs;
-            EXPECT_EQ(there->second, bytes) << nameThere(name) << " holds the glyph of " << name << " with -j " << jobs;
+            // The Windows build's PNG encoder compresses otherwise: the same image.
+            if (ExportsOnWindows() && name.ends_with(".png"))
+                EXPECT_EQ(ReadPng(there->second), ReadPng(bytes)) << nameThere(name) << " holds the glyph of " << name << " with -j " << jobs;
+            else
+                EXPECT_EQ(there->second, bytes) << nameThere(name) << " holds the glyph of " << name << " with -j " << jobs;
         }
         for (const std::vector<std::string>& row : ManifestRows(r.out)) {
             ASSERT_GE(row.size(), 2u);
@@ -1111,7 +1151,7 @@ TEST(Export, InAFolderThatFoldsCaseNoFileOfAnExportReplacesAnother)
     }
 
     // Run again into the folder it filled, its files from before: the same files.
-    const fs::path again = exfat.Path() / "j1";
+    const fs::path again = folding / "j1";
     const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
     for (const auto& entry : fs::directory_iterator(again))
         ASSERT_EQ(::utimensat(AT_FDCWD, entry.path().c_str(), past, 0), 0);
@@ -1123,6 +1163,37 @@ TEST(Export, InAFolderThatFoldsCaseNoFileOfAnExportReplacesAnother)
     for (const auto& [name, bytes] : FilesIn(again))
         names.insert(name);
     EXPECT_EQ(names, expected);
+}
+
+TEST(Export, TheSameListGivesTheSameNamesOnLinuxAndWindows)
+{
+    if (!ExportsOnWindows())
+        GTEST_SKIP() << "compares the Windows build with this one: the Windows build's tests run it";
+    // Names of every kind: a doubled capital, words for what no file name may hold, double-
+    // byte and half-width characters, and characters beyond the code page.
+    TempDir dir;
+    WriteBytes(dir / "list.txt", "A\nz\n:\n\\\n*\n?\n\"\n<\n>\n|\n/\n.\n\x82\xa0\n\xb1\n\x81\x40\n\x83\x41\n");
+    const std::string args = " --manifest - --chars 'U+00E9,U+4E1F,U+1F600' " + Q(dir / "list.txt");
+    TempDir linux, windows;
+    const Result onLinux = Export("-o " + Q(linux.Utf8()) + args, "", INKCAST_EXPORT);
+    const Result onWindows = Export("-o " + Q(windows.Utf8()) + args);
+    ASSERT_EQ(onLinux.status, 0) << onLinux.err;
+    ASSERT_EQ(onWindows.status, 0) << onWindows.err;
+    std::vector<std::string> linuxNames, windowsNames;
+    for (const auto& [name, bytes] : FilesIn(linux.Path()))
+        linuxNames.push_back(name);
+    for (const auto& [name, bytes] : FilesIn(windows.Path()))
+        windowsNames.push_back(name);
+    EXPECT_EQ(windowsNames, linuxNames);
+    EXPECT_GE(linuxNames.size(), 15u);
+    const auto column = [](const std::string& manifest, std::size_t field) {
+        std::vector<std::string> values;
+        for (const std::vector<std::string>& row : ManifestRows(manifest))
+            values.push_back(row.size() > field ? row[field] : "");
+        return values;
+    };
+    EXPECT_EQ(column(onWindows.out, 1), column(onLinux.out, 1)) << "the characters, in the same order";
+    EXPECT_EQ(column(onWindows.out, 2), column(onLinux.out, 2));
 }
 
 TEST(Export, EveryWorkerCountWritesWhatOneWorkerWrites)
@@ -1254,6 +1325,8 @@ TEST(Export, TheCropDecidesTheColumnsOfEveryFileAndTheManifestFollows)
         {"--crop cell --cell-width 13 -o " + Q(dir.Path().string()), Q(dir / "fifo"), feedFifo, [](const auto&) { return 13; }},
     };
     for (const Case& c : cases) {
+        if (ExportsOnWindows() && c.input == Q(dir / "fifo"))
+            continue; // FIFOs have no meaning on Windows
         const ExportResult r = Export(base + c.options + " " + c.input, c.environment);
         ASSERT_EQ(r.status, 0) << c.options << r.err;
         const auto rows = ManifestRows(r.out);
@@ -1388,6 +1461,8 @@ int RunScript(const TempDir& dir, const std::string& script)
 
 TEST(Export, AStreamIsExportedAsItComesWhateverTheWorkersAndStopsAlike)
 {
+    if (ExportsOnWindows())
+        GTEST_SKIP() << "the stream comes through a FIFO, which has no meaning on Windows";
     // The list comes through a FIFO whose writer stays: the files of what has come are
     // written while the export waits for more. Then the writer closes it, or the export
     // is stopped; every worker count leaves the files of -j 1.
@@ -1405,7 +1480,7 @@ TEST(Export, AStreamIsExportedAsItComesWhateverTheWorkersAndStopsAlike)
         fs::create_directory(dir / "out");
         ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
         const std::string out = Q(dir / "out");
-        const std::string script = Q(INKCAST_EXPORT) + " -q " + c.jobs + " -o " + out + " " + Q(dir / "fifo") + " 2>" + Q(dir / "err")
+        const std::string script = Q(ExportProgram()) + " -q " + c.jobs + " -o " + out + " " + Q(dir / "fifo") + " 2>" + Q(dir / "err")
             + " & pid=$!\n"
             + "exec 3>" + Q(dir / "fifo") + "\n"
             + "printf '\\xE3\\x81\\x82\\nB\\n\\xE3\\x81\\x86\\n' >&3\n"
@@ -1429,11 +1504,12 @@ TEST(Export, AStopWithWorkersLeavesTheFilesOfTheManifestsRowsAndNoOther)
     TempDir dir;
     fs::create_directory(dir / "out");
     const std::string out = Q(dir / "out");
-    const std::string script = Q(INKCAST_EXPORT) + " -q -j 2 --pixels 96 --charset jis0208 -o " + out + " --manifest "
+    const std::string script = Q(ExportProgram()) + " -q -j 2 --pixels 96 --charset jis0208 -o " + out + " --manifest "
         + Q(dir / "manifest.csv") + " 2>" + Q(dir / "err") + " & pid=$!\n"
         + "for i in $(seq 1000); do [ $(ls " + out + " | wc -l) -ge 200 ] && break; sleep 0.01; done\n"
-        + "kill -TERM $pid\nwait $pid\n";
-    ASSERT_EQ(RunScript(dir, script), 143) << ReadBytes(dir / "err");
+        + (ExportsOnWindows() ? "kill -INT $pid\nwait $pid\n" : "kill -TERM $pid\nwait $pid\n");
+    // Windows has Ctrl-C, which Wine gives for SIGINT, and no SIGTERM.
+    ASSERT_EQ(RunScript(dir, script), ExportsOnWindows() ? 130 : 143) << ReadBytes(dir / "err");
     const auto rows = ManifestRows(ReadBytes(dir / "manifest.csv"));
     std::set<std::string> listed;
     for (const auto& row : rows) {
@@ -1481,7 +1557,7 @@ TEST(Export, ACtrlZEndsTheListAndTheBytesAfterItAreTold)
         TempDir dir;
         fs::create_directory(dir / "out");
         WriteBytes(dir / "list.txt", c.bytes);
-        const std::string run = Q(INKCAST_EXPORT) + " -q " + c.options + " -o " + Q(dir / "out") + " ";
+        const std::string run = Q(ExportProgram()) + " -q " + c.options + " -o " + Q(dir / "out") + " ";
         const int status = RunScript(dir, (c.stream ? "cat " + Q(dir / "list.txt") + " | " + run + "-" : run + Q(dir / "list.txt"))
                                               + " 2>" + Q(dir / "err") + "\n");
         EXPECT_EQ(status, 0) << c.name;

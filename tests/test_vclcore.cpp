@@ -90,3 +90,25 @@ TEST(Font, TheDefaultFaceDrawsAsIPAPGothic)
     EXPECT_EQ(draw("ＭＳ Ｐゴシック"), gothic);
     EXPECT_NE(draw("IPAMincho"), gothic);
 }
+
+TEST(Surface, ItsBitsAreTheColoursGetPixelGives)
+{
+    // The ink scan and the outputs read the surface's bits in place, each as a COLORREF.
+    OffscreenSurface surface(8, 4);
+    ASSERT_TRUE(surface.Valid());
+    TCanvas& canvas = surface.Canvas();
+    canvas.Brush().SetColor(static_cast<TColor>(RGB(200, 30, 5)));
+    canvas.FillRect(RECT{2, 1, 5, 3});
+    BITMAP bitmap{};
+    ASSERT_NE(GetObjectA(surface.Bitmap(), sizeof bitmap, &bitmap), 0);
+    ASSERT_NE(bitmap.bmBits, nullptr);
+    ASSERT_EQ(bitmap.bmBitsPixel, 32);
+    for (int y = 0; y < 4; ++y) {
+        const auto* row = reinterpret_cast<const COLORREF*>(static_cast<const BYTE*>(bitmap.bmBits) + y * bitmap.bmWidthBytes);
+        for (int x = 0; x < 8; ++x) {
+            const bool filled = x >= 2 && x < 5 && y >= 1 && y < 3;
+            EXPECT_EQ(row[x] & 0xFFFFFF, filled ? RGB(200, 30, 5) : RGB(255, 255, 255)) << x << "," << y;
+            EXPECT_EQ(row[x] & 0xFFFFFF, canvas.Pixels(x, y)) << x << "," << y;
+        }
+    }
+}

@@ -47,8 +47,11 @@ std::string WideCharacter(std::string_view utf8)
 
 std::optional<std::string> HeldForm(std::string_view utf8)
 {
+    // A Character is one or two bytes of the code page: a form of three or more (UTF-8's,
+    // where Windows' code page is 65001) is no Character of it, and the character is drawn
+    // as itself rather than split into bytes.
     std::optional<std::string> ansi = Utf8ToAnsi(utf8);
-    if (!ansi || ansi->empty() || static_cast<unsigned char>(ansi->front()) == WideMark())
+    if (!ansi || ansi->empty() || ansi->size() > 2 || static_cast<unsigned char>(ansi->front()) == WideMark())
         return std::nullopt;
     const std::optional<std::string> back = AnsiToUtf8(*ansi);
     if (!back || *back != utf8)

@@ -26,7 +26,7 @@ bool IsWide(std::string_view character);
 std::string WideCharacter(std::string_view utf8);
 
 /// HeldForm: the code page bytes of `utf8`, one character's UTF-8 form, when the code
-/// page holds it (and its bytes do not begin with the wide mark); else nothing.
+/// page holds it in one or two bytes (not beginning with the wide mark); else nothing.
 std::optional<std::string> HeldForm(std::string_view utf8);
 
 /// CharacterOf: the Character of `utf8`, one character's UTF-8 form: its code page bytes

@@ -152,7 +152,7 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 
 /// CreateSurfaceBitmap, this layer's own: a bitmap of width × height at 32 bits a pixel,
 /// cleared to black, whose pixels the program reads in place through GetObjectA's bmBits,
-/// rows from the top. This layer's compatible bitmaps are such bitmaps already, so it is
+/// rows from the top, each as the COLORREF of its colour. This layer's compatible bitmaps are such bitmaps already, so it is
 /// CreateCompatibleBitmap; on Windows it is a top-down DIB section.
 HBITMAP CreateSurfaceBitmap(HDC dc, int width, int height);
 

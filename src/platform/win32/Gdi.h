@@ -15,7 +15,8 @@
 std::vector<KERNINGPAIR> GetKerningPairsAmongW(HDC dc, const WCHAR* characters, int count);
 
 /// CreateSurfaceBitmap: a bitmap of width × height at 32 bits a pixel, cleared to black,
-/// whose pixels the program reads in place through GetObjectA's bmBits, rows from the top:
-/// a top-down DIB section (a compatible bitmap's bits belong to the driver). Null for a
+/// whose pixels the program reads in place through GetObjectA's bmBits, rows from the top,
+/// each as the COLORREF of its colour: a top-down DIB section (a compatible bitmap's bits
+/// belong to the driver) whose bit fields put red in the low byte. Null for a
 /// size below 1 × 1 and when GDI cannot make it.
 HBITMAP CreateSurfaceBitmap(HDC dc, int width, int height);

@@ -166,8 +166,13 @@ std::error_code WholeFileWriter::CommitAs(const std::string& path)
 {
     Close();
     if (!error_
-        && !::MoveFileExW(WideName(temp_).c_str(), WideName(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        && !::MoveFileExW(WideName(temp_).c_str(), WideName(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error_ = LastError();
+        // Windows refuses to put a file over a folder as access denied: say what is there.
+        const DWORD there = ::GetFileAttributesW(WideName(path).c_str());
+        if (there != INVALID_FILE_ATTRIBUTES && (there & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            error_ = std::make_error_code(std::errc::is_a_directory);
+    }
     committed_ = !error_;
     if (error_ && !temp_.empty())
         ::DeleteFileW(WideName(temp_).c_str());
