@@ -1,5 +1,6 @@
 #include "FontCatalog.h"
 
+#include "AnsiFaceName.h"
 #include "LatinCase.h"
 
 #include "CodePage.h"
@@ -294,18 +295,6 @@ void Gather(const NamedFont& named, bool verticalForms, Gathered& face)
         style.isPrivate = IsPrivate(font);
         face.fonts.push_back(style);
     }
-}
-
-/// The first of `names` (in order) that converts to the ANSI code page and fits
-/// LOGFONTA after `prefix`; empty when none does.
-std::string FittingAnsiName(const std::vector<std::string>& names, std::string_view prefix)
-{
-    for (const std::string& name : names) {
-        const std::optional<std::string> ansi = Utf8ToAnsi(name);
-        if (ansi && !ansi->empty() && prefix.size() + ansi->size() < static_cast<std::size_t>(LF_FACESIZE))
-            return *ansi;
-    }
-    return {};
 }
 
 /// The faces of `fonts`, each font belonging to the face of its key, in the order given;

@@ -1,37 +1,20 @@
 #include "FontCatalog.h"
 
+#include "AnsiFaceName.h"
 #include "LatinCase.h"
 
 #include "CodePage.h"
 #include "InputFile.h"
+#include "windows/Win32.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 
+using platform::win32::Utf16Of;
+using platform::win32::Utf8Of;
+
 namespace {
-
-std::wstring Wide(std::string_view utf8)
-{
-    std::wstring wide;
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    if (length > 0) {
-        wide.resize(static_cast<std::size_t>(length));
-        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-    }
-    return wide;
-}
-
-std::string Utf8(std::wstring_view wide)
-{
-    std::string utf8;
-    const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    if (length > 0) {
-        utf8.resize(static_cast<std::size_t>(length));
-        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length, nullptr, nullptr);
-    }
-    return utf8;
-}
 
 /// A memory device context of the screen's kind, for enumerating and realising fonts.
 class MemoryDc {
@@ -188,24 +171,12 @@ std::string NameTableOf(HDC dc, const std::wstring& face)
     return table;
 }
 
-/// The first of `names` (in order) that converts to the ANSI code page and fits
-/// LOGFONTA after `prefix`; empty when none does.
-std::string FittingAnsiName(const std::vector<std::string>& names, std::string_view prefix)
-{
-    for (const std::string& name : names) {
-        const std::optional<std::string> ansi = Utf8ToAnsi(name);
-        if (ansi && !ansi->empty() && prefix.size() + ansi->size() < static_cast<std::size_t>(LF_FACESIZE))
-            return *ansi;
-    }
-    return {};
-}
-
 /// The face `listed` of the enumeration `all`, with the legacy family names `families`
 /// of its name table.
 CatalogFace FaceOf(const Listing& listed, const std::vector<Listing>& all, const std::vector<FamilyName>& families)
 {
     CatalogFace face;
-    face.name = Utf8(listed.face);
+    face.name = Utf8Of(listed.face);
     face.names.push_back(face.name);
     for (const FamilyName& f : families) {
         if (std::find(face.names.begin(), face.names.end(), f.name) == face.names.end())
@@ -248,7 +219,7 @@ FontCatalog FontCatalog::Installed()
 FontCatalog FontCatalog::Matching(std::string_view name)
 {
     const MemoryDc dc;
-    const std::wstring plain = Wide(HorizontalFaceName(name));
+    const std::wstring plain = Utf16Of(HorizontalFaceName(name));
     std::vector<std::wstring> asked {plain};
     if (std::optional<std::wstring> substitute = SubstituteOf(plain))
         asked.push_back(*substitute);
@@ -264,9 +235,9 @@ FontCatalog FontCatalog::Matching(std::string_view name)
         // GDI lists the face under one of the names of its name table, whichever
         // name it was found by.
         const std::vector<FamilyName> families = LegacyFamilies(NameTableOf(dc.Get(), candidate));
-        const std::string asName = Utf8(candidate);
+        const std::string asName = Utf8Of(candidate);
         const auto isName = [&](const Listing& l) {
-            const std::string listed = Utf8(l.face);
+            const std::string listed = Utf8Of(l.face);
             return !IsVertical(l)
                 && (SameName(listed, asName)
                     || std::any_of(families.begin(), families.end(), [&](const FamilyName& f) { return SameName(f.name, listed); }));
@@ -298,8 +269,8 @@ const CatalogFace* FontCatalog::Find(std::string_view name) const
     const bool vertical = IsVerticalFaceName(name);
     const std::string plain(HorizontalFaceName(name));
     std::vector<std::string> candidates {plain};
-    if (std::optional<std::wstring> substitute = SubstituteOf(Wide(plain)))
-        candidates.push_back(Utf8(*substitute));
+    if (std::optional<std::wstring> substitute = SubstituteOf(Utf16Of(plain)))
+        candidates.push_back(Utf8Of(*substitute));
     for (const std::string& candidate : candidates) {
         for (const CatalogFace& face : faces_) {
             const bool named = std::any_of(face.names.begin(), face.names.end(),
@@ -313,7 +284,7 @@ const CatalogFace* FontCatalog::Find(std::string_view name) const
 
 bool FontCatalog::Installed(std::string_view name) const
 {
-    return Find(name) != nullptr || SubstituteOf(Wide(HorizontalFaceName(name))).has_value();
+    return Find(name) != nullptr || SubstituteOf(Utf16Of(HorizontalFaceName(name))).has_value();
 }
 
 std::optional<std::string> LogFontFaceName(std::string_view name)
@@ -325,10 +296,10 @@ std::optional<std::string> LogFontFaceName(std::string_view name)
     // its own is given the face it stands for.
     if (!prefix.empty()) {
         const MemoryDc dc;
-        const std::wstring wide = Wide(plain);
+        const std::wstring wide = Utf16Of(plain);
         if (!Listed(dc.Get(), wide)) {
             if (const std::optional<std::wstring> substitute = SubstituteOf(wide))
-                plain = Utf8(*substitute);
+                plain = Utf8Of(*substitute);
         }
     }
     std::string ansi = FittingAnsiName({plain}, prefix);
@@ -429,7 +400,7 @@ std::optional<std::string> AddPrivateFontFile(const std::string& path, int index
         return std::nullopt;
     }
     // A whole name: the system can take a bare file name for one of its Fonts folder.
-    const std::wstring given = Wide(path);
+    const std::wstring given = Utf16Of(path);
     std::wstring file(MAX_PATH, L'\0');
     const DWORD length = ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(file.size()), file.data(), nullptr);
     file = length > 0 && length < file.size() ? file.substr(0, length) : given;
@@ -441,7 +412,7 @@ std::optional<std::string> AddPrivateFontFile(const std::string& path, int index
     std::stable_partition(families.begin(), families.end(), [](const FamilyName& f) { return f.language == kUsEnglish; });
     const MemoryDc dc;
     for (const FamilyName& family : families) {
-        if (Listed(dc.Get(), Wide(family.name)))
+        if (Listed(dc.Get(), Utf16Of(family.name)))
             return family.name;
     }
     ::RemoveFontResourceExW(file.c_str(), FR_PRIVATE, nullptr);

@@ -1,21 +1,12 @@
 #include "ConsoleText.h"
 
+#include "Win32.h"
+
 #include <algorithm>
 #include <map>
 #include <mutex>
 
 namespace platform::win32 {
-
-std::string Utf8Of(const wchar_t* text)
-{
-    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 1)
-        return {};
-    std::string utf8(static_cast<std::size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), length, nullptr, nullptr);
-    utf8.resize(static_cast<std::size_t>(length - 1));
-    return utf8;
-}
 
 namespace {
 
@@ -46,11 +37,7 @@ bool WriteBytes(HANDLE handle, std::string_view bytes)
 
 bool WriteConsole(HANDLE handle, std::string_view utf8)
 {
-    if (utf8.empty())
-        return true;
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+    const std::wstring wide = Utf16Of(utf8);
     for (std::size_t done = 0; done < wide.size();) {
         DWORD put = 0;
         const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 1u << 14));

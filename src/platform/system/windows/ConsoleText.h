@@ -9,9 +9,6 @@
 
 namespace platform::win32 {
 
-/// The UTF-8 form of a NUL-ended UTF-16 text.
-std::string Utf8Of(const wchar_t* text);
-
 /// Writes `utf8` to `handle`: as UTF-16 when it is a console, else as the bytes. A
 /// character split between two calls on a console is kept back until its end comes.
 /// False when the system refuses the write.

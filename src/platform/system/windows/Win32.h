@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <windows.h>
 
@@ -78,16 +79,36 @@ inline std::error_code LastError()
     return std::error_code(ErrnoOf(::GetLastError()), std::generic_category());
 }
 
+/// The UTF-16 form of UTF-8 text, as the wide API takes it (a byte that is not UTF-8
+/// becomes U+FFFD).
+inline std::wstring Utf16Of(std::string_view utf8)
+{
+    std::wstring wide;
+    if (!utf8.empty()) {
+        const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+        wide.resize(static_cast<std::size_t>(length));
+        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+    }
+    return wide;
+}
+
+/// The UTF-8 form of UTF-16 text from the wide API.
+inline std::string Utf8Of(std::wstring_view wide)
+{
+    std::string utf8;
+    if (!wide.empty()) {
+        const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+        utf8.resize(static_cast<std::size_t>(length));
+        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length, nullptr, nullptr);
+    }
+    return utf8;
+}
+
 /// The name of `path` (UTF-8) for the wide API: as it stands, or where it is longer than
 /// the system's classic limit, made absolute under the "\\?\" prefix, which lifts it.
 inline std::wstring WideName(const std::string& path)
 {
-    std::wstring wide;
-    if (!path.empty()) {
-        const int length = ::MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-        wide.resize(static_cast<std::size_t>(length));
-        ::MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), length);
-    }
+    std::wstring wide = Utf16Of(path);
     // A folder's name must leave room for an 8.3 name in it (MAX_PATH - 12).
     if (wide.size() < MAX_PATH - 12 || wide.starts_with(L"\\\\?\\") || wide.starts_with(L"\\\\.\\"))
         return wide;
