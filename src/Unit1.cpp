@@ -85,9 +85,8 @@ TForm1::TForm1(TApplication* Owner)
 {
     // The rest of the layout: the dialogs' font, focus order and events.
     FontDialog1->Font()->Assign(*Font());
-    SetTabOrder({ParseCheckBox->Widget(), ListOpenButton->Widget(), ListFileNameEdit->Widget(),
-                 SaveFolderButton->Widget(), SaveFolderNameEdit->Widget(), FontSettingButton->Widget(),
-                 StartButton->Widget(), CancelButton->Widget()});
+    SetTabOrder({ParseCheckBox.get(), ListOpenButton.get(), ListFileNameEdit.get(), SaveFolderButton.get(),
+                 SaveFolderNameEdit.get(), FontSettingButton.get(), StartButton.get(), CancelButton.get()});
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
     OnPaint = [this](TObject* s) { FormPaint(s); };

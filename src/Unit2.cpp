@@ -17,7 +17,7 @@ TForm2::TForm2(TApplication* Owner)
     , OKButton(std::make_unique<TButton>(this, 168, 16, 75, 25, "OK"))
     , CancelButton(std::make_unique<TButton>(this, 168, 56, 75, 25, "キャンセル"))
 {
-    SetTabOrder({DriveComboBox->Widget(), DirectoryListBox->Widget(), OKButton->Widget(), CancelButton->Widget()});
+    SetTabOrder({DriveComboBox.get(), DirectoryListBox.get(), OKButton.get(), CancelButton.get()});
     OKButton->OnClick = [this](TObject* s) { OKButtonClick(s); };
     CancelButton->OnClick = [this](TObject* s) { CancelButtonClick(s); };
     DriveComboBox->OnChange = [this](TObject* s) { DriveComboBoxChange(s); };

@@ -1,14 +1,28 @@
 #pragma once
-/// TStringList: the class library's list of strings, as the program uses it: unsorted,
-/// case-sensitive, appended to and searched. No Qt.
+/// TObject, the root of the class library's objects, with its events; and TStringList,
+/// the class library's list of strings, as the program uses it: unsorted, case-sensitive,
+/// appended to and searched. The same on every system.
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+/// TObject: the root of the class library's objects; the Sender of every event.
+class TObject {
+public:
+    virtual ~TObject() = default;
+};
+
+/// TNotifyEvent: an event handler that receives the sending object.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+/// TIdleEvent: the application's idle handler; Done is true on entry.
+using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
+
+/// TStringList: the list of strings.
 class TStringList {
 public:
     /// CaseSensitive: only case-sensitive lists are supported; asking for a

@@ -1,7 +1,7 @@
 #pragma once
 /// The common dialogs: the file-open dialog and the font dialog.
 
-#include "Forms.h"
+#include "Classes.h"
 #include "Graphics.h"
 
 #include <functional>

@@ -3,6 +3,8 @@
 /// idle contract on the Qt event loop, and TForm, a top-level window laid out in
 /// client pixels.
 
+#include "Classes.h"
+#include "FormLayout.h"
 #include "Graphics.h"
 #include "WinTypes.h"
 
@@ -15,18 +17,8 @@
 class QApplication;
 class QTranslator;
 class QWidget;
+class TControl;
 class TForm;
-
-/// TObject: the root of the class library's objects; the Sender of every event.
-class TObject {
-public:
-    virtual ~TObject() = default;
-};
-
-/// TNotifyEvent: an event handler that receives the sending object.
-using TNotifyEvent = std::function<void(TObject* Sender)>;
-/// TIdleEvent: the application's idle handler; Done is true on entry.
-using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
 
 /// Runs `body`; an exception that leaves it is shown by the application's standard
 /// exception handler. Every event that the layer raises goes through here.
@@ -117,20 +109,6 @@ private:
 /// The application object.
 extern TApplication* Application;
 
-/// Border styles of a form.
-enum TFormBorderStyle { bsSingle, bsDialog };
-
-/// How a form is laid out: caption, position, client size, border and font.
-struct TFormLayout {
-    std::string caption;
-    int left;
-    int top;
-    int clientWidth;
-    int clientHeight;
-    TFormBorderStyle border;
-    bool minimizeBox;
-};
-
 /// TForm: a top-level window whose controls are placed in client pixels.
 class TForm : public TObject {
 public:
@@ -160,8 +138,8 @@ public:
     /// form is hidden.
     void Close();
 
-    /// Sets the keyboard focus order of the given controls' widgets.
-    static void SetTabOrder(const std::vector<QWidget*>& order);
+    /// Sets the keyboard focus order of the given controls.
+    static void SetTabOrder(const std::vector<TControl*>& order);
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;

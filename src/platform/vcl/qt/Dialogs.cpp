@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include "FontChooser.h"
+#include "Forms.h"
 #include "MessageBox.h"
 #include "SysUtils.h"
 

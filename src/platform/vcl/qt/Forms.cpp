@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include "Controls.h"
 #include "FontSubstitution.h"
 #include "Kernel.h"
 #include "MessageBox.h"
@@ -356,10 +357,10 @@ bool TForm::Visible() const { return window_->isVisible(); }
 
 void TForm::Close() { window_->close(); }
 
-void TForm::SetTabOrder(const std::vector<QWidget*>& order)
+void TForm::SetTabOrder(const std::vector<TControl*>& order)
 {
     for (std::size_t i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+        QWidget::setTabOrder(order[i - 1]->Widget(), order[i]->Widget());
 }
 
 void TForm::DoCreate()
