@@ -19,8 +19,10 @@ TControl::TControl(TForm* parent, const wchar_t* className, DWORD style, int lef
     const std::wstring wide = Utf16Of(text);
     window_ = CreateWindowExW(exStyle, className, wide.c_str(), WS_CHILD | WS_VISIBLE | style, left, top, width, height,
                               parent->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (window_ == nullptr)
-        throw Exception("The control \"" + text + "\" cannot be made");
+    if (window_ == nullptr) {
+        const DWORD error = GetLastError();
+        throw Exception("The control \"" + text + "\" cannot be made (error " + std::to_string(error) + ")");
+    }
     SetPropW(window_, kControlProperty, this);
     SendMessageW(window_, WM_SETFONT, SendMessageW(parent->Handle(), WM_GETFONT, 0, 0), FALSE);
 }

@@ -197,10 +197,15 @@ TForm::TForm(TApplication* owner, const TFormLayout& layout)
     RECT frame {0, 0, layout.clientWidth, layout.clientHeight};
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     const std::wstring caption = Utf16Of(layout.caption);
-    CreateWindowExW(exStyle, kFormClass, caption.c_str(), style, layout.left, layout.top, frame.right - frame.left,
-                    frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
-    if (window_ == nullptr)
-        throw Exception("The window \"" + layout.caption + "\" cannot be made");
+    // The window procedure knows the form from WM_NCCREATE on; the form keeps the window
+    // only once it is made.
+    window_ = CreateWindowExW(exStyle, kFormClass, caption.c_str(), style, layout.left, layout.top,
+                              frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), this);
+    if (window_ == nullptr) {
+        const DWORD error = GetLastError();
+        throw Exception("The window \"" + layout.caption + "\" cannot be made (error " + std::to_string(error) + ")");
+    }
     if (owner != nullptr) {
         SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(owner->Icon(true)));
         SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(owner->Icon(false)));
