@@ -210,12 +210,16 @@ TDriveComboBox::TDriveComboBox(TForm* parent, int left, int top, int width, int 
     : TControl(parent, L"COMBOBOX", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, left, top, width,
                height + kDropHeight)
 {
-    // The window's height is its field's: the field is made as high as laid out.
-    RECT field;
-    GetWindowRect(Handle(), &field);
-    const LRESULT itemHeight = SendMessageW(Handle(), CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-    if (itemHeight != CB_ERR && field.bottom - field.top != height)
+    // The window's height is its field's: the field is made as high as laid out, its
+    // item's height moved until the system's frame around it makes up the rest.
+    for (int tries = 0; tries < 3; ++tries) {
+        RECT field;
+        GetWindowRect(Handle(), &field);
+        const LRESULT itemHeight = SendMessageW(Handle(), CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+        if (itemHeight == CB_ERR || field.bottom - field.top == height)
+            break;
         SendMessageW(Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), itemHeight + height - (field.bottom - field.top));
+    }
     drive_ = DriveName(CurrentFolder());
     Reload();
 }
