@@ -15,8 +15,7 @@ constexpr int kIndent = 8;
 constexpr int kGlyphWidth = 16;
 /// How far the drive box's list drops below its field.
 constexpr int kDropHeight = 200;
-/// The subclass id of the folder list's hook on its own window; its hook on the form's
-/// window is known by the list's address, so that lists on one form keep theirs apart.
+/// The subclass id of the folder list's window procedure.
 constexpr UINT_PTR kListHook = 1;
 
 std::string Utf8Of(std::wstring_view wide) { return platform::win32::Utf8Of(wide); }
@@ -279,43 +278,33 @@ void TDriveComboBox::Reload()
                  0);
 }
 
-class TDirectoryListBox::Hooks {
-public:
-    /// The list's own window: Enter on an entry enters it, also where the form's message
-    /// loop reads Enter for the form's buttons.
-    static LRESULT CALLBACK List(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
-    {
-        auto* owner = reinterpret_cast<TDirectoryListBox*>(data);
-        switch (message) {
-        case WM_GETDLGCODE:
-            if (lParam != 0 && reinterpret_cast<const MSG*>(lParam)->message == WM_KEYDOWN
-                && reinterpret_cast<const MSG*>(lParam)->wParam == VK_RETURN)
-                return DLGC_WANTALLKEYS | DefSubclassProc(window, message, wParam, lParam);
-            break;
-        case WM_KEYDOWN:
-            if (wParam == VK_RETURN) {
-                owner->OpenSelected();
-                return 0;
-            }
-            break;
-        case WM_CHAR:
-            if (wParam == L'\r')
-                return 0;
-            break;
+LRESULT CALLBACK TDirectoryListBox::ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                             DWORD_PTR data)
+{
+    auto* owner = reinterpret_cast<TDirectoryListBox*>(data);
+    switch (message) {
+    case WM_GETDLGCODE: {
+        // Enter is the list's own, not the dialog manager's.
+        const auto* key = reinterpret_cast<const MSG*>(lParam);
+        if (key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_RETURN)
+            return DLGC_WANTALLKEYS | DefSubclassProc(window, message, wParam, lParam);
+        break;
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_RETURN) {
+            owner->OpenSelected();
+            return 0;
         }
-        return DefSubclassProc(window, message, wParam, lParam);
+        break;
+    case WM_CHAR:
+        if (wParam == L'\r')
+            return 0;
+        break;
+    default:
+        break;
     }
-
-    /// The form's window: each time it is shown or made active, the list reads its folder
-    /// again.
-    static LRESULT CALLBACK Form(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
-    {
-        auto* owner = reinterpret_cast<TDirectoryListBox*>(data);
-        if ((message == WM_SHOWWINDOW && wParam) || (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE))
-            DispatchEvent([owner] { owner->Rescan(); });
-        return DefSubclassProc(window, message, wParam, lParam);
-    }
-};
+    return DefSubclassProc(window, message, wParam, lParam);
+}
 
 TDirectoryListBox::TDirectoryListBox(TForm* parent, int left, int top, int width, int height)
     : TControl(parent, L"LISTBOX",
@@ -324,8 +313,7 @@ TDirectoryListBox::TDirectoryListBox(TForm* parent, int left, int top, int width
                left, top, width, height, {}, WS_EX_CLIENTEDGE)
 {
     SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, kEntryHeight);
-    SetWindowSubclass(Handle(), Hooks::List, kListHook, reinterpret_cast<DWORD_PTR>(this));
-    SetWindowSubclass(GetParent(Handle()), Hooks::Form, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(Handle(), ListProc, kListHook, reinterpret_cast<DWORD_PTR>(this));
     const std::string start = CurrentFolder();
     if (!Enter(start)) {
         // The current directory cannot be read: show it, with no subfolders.
@@ -337,8 +325,7 @@ TDirectoryListBox::TDirectoryListBox(TForm* parent, int left, int top, int width
 
 TDirectoryListBox::~TDirectoryListBox()
 {
-    RemoveWindowSubclass(GetParent(Handle()), Hooks::Form, reinterpret_cast<UINT_PTR>(this));
-    RemoveWindowSubclass(Handle(), Hooks::List, kListHook);
+    RemoveWindowSubclass(Handle(), ListProc, kListHook);
 }
 
 std::string TDirectoryListBox::Directory() const { return folder_; }
@@ -415,7 +402,9 @@ void TDirectoryListBox::OpenSelected()
     DispatchEvent([&] { Enter(folder); });
 }
 
-void TDirectoryListBox::DrawEntry(const DRAWITEMSTRUCT& item)
+void TDirectoryListBox::Shown() { Rescan(); }
+
+void TDirectoryListBox::Draw(const DRAWITEMSTRUCT& item)
 {
     const HDC dc = item.hDC;
     const RECT& box = item.rcItem;

@@ -77,13 +77,15 @@ public:
     void Rescan();
 
     void Notify(UINT code) override;
-    /// Draws one entry (WM_DRAWITEM), as the form passes it on.
-    void DrawEntry(const DRAWITEMSTRUCT& item);
+    /// Draws one entry: its folder glyph, indented by its depth, and its name.
+    void Draw(const DRAWITEMSTRUCT& item) override;
+    /// Reads the folder again (Rescan).
+    void Shown() override;
 
 private:
-    /// The window procedures that bring Enter on an entry and the form's showing and
-    /// activation to the list.
-    class Hooks;
+    /// The list's window procedure, which takes Enter on an entry.
+    static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR data);
 
     /// One entry: its folder, how deep it lies, and whether it is on the way down to the
     /// current folder (drawn open) or a subfolder (drawn closed).
