@@ -17,6 +17,9 @@ std::string WideUtf8(std::wstring_view wide) { return platform::win32::Utf8Of(wi
 
 constexpr TOpenOptions kOpenOptions = ofHideReadOnly | ofPathMustExist | ofEnableSizing;
 constexpr TFontDialogOptions kFontOptions = fdEffects | fdForceFontExist | fdLimitSize;
+/// The largest size the font dialog takes where no limit is set, in points, so that
+/// heights stay in range.
+constexpr int kLargestPoints = 100000;
 /// Room for a confirmed name, in UTF-16 code units: as long as the system's paths get.
 constexpr DWORD kNameRoom = 32768;
 
@@ -139,8 +142,9 @@ bool TFontDialog::Execute()
         dialog.Flags |= CF_FORCEFONTEXIST;
     if (Options & fdLimitSize) {
         dialog.Flags |= CF_LIMITSIZE;
-        dialog.nSizeMin = MinFontSize;
-        dialog.nSizeMax = MaxFontSize;
+        // A limit of 0 is none.
+        dialog.nSizeMin = MinFontSize > 0 ? MinFontSize : 0;
+        dialog.nSizeMax = MaxFontSize > 0 ? MaxFontSize : kLargestPoints;
     }
     if (Options & fdEffects) {
         dialog.Flags |= CF_EFFECTS;

@@ -58,7 +58,8 @@ public:
     /// Directory: the current folder; a drive's root with its separator ("C:\"), any
     /// other folder without one.
     std::string Directory() const;
-    /// Moves the list to `folder` (a relative path is taken from the current directory).
+    /// Moves the list to `folder` (a relative path is taken from the current directory);
+    /// a folder on no drive letter (a network path) is not entered.
     void SetDirectory(const std::string& folder);
 
     /// Drive: the drive of the current folder ("C:").
