@@ -38,19 +38,22 @@ protected:
 
 TEST_F(WorkFolder, TheTemporaryFileIsMadeInTheFolderItsUtf8NameNames)
 {
+    // The folder as named, and as the job names it, its path's folder part ending in "\".
     char name[1024] = "junk";
-    const UINT number = GetTempFileNameA(folder_.c_str(), "kw", 0, name, sizeof name);
-    ASSERT_NE(number, 0u);
-    const std::filesystem::path made = PathOfUtf8(name);
-    EXPECT_EQ(made.parent_path(), PathOfUtf8(folder_));
-    // "kw", the number in hex ("%X" on Windows, "%x" under Wine), ".tmp".
-    const std::string file = made.filename().string();
-    ASSERT_GT(file.size(), 6u);
-    EXPECT_EQ(file.substr(0, 2), "kw");
-    EXPECT_EQ(file.substr(file.size() - 4), ".tmp");
-    EXPECT_EQ(std::stoul(file.substr(2, file.size() - 6), nullptr, 16), number);
-    EXPECT_TRUE(std::filesystem::is_regular_file(made));
-    EXPECT_EQ(std::filesystem::file_size(made), 0u);
+    for (const std::string& folder : {folder_, folder_ + "\\"}) {
+        const UINT number = GetTempFileNameA(folder.c_str(), "kw", 0, name, sizeof name);
+        ASSERT_NE(number, 0u) << folder;
+        const std::string made = name;
+        ASSERT_EQ(made.substr(0, folder_.size() + 1), folder_ + "\\");
+        // "kw", the number in hex ("%X" on Windows, "%x" under Wine), ".tmp".
+        const std::string file = made.substr(folder_.size() + 1);
+        ASSERT_GT(file.size(), 6u);
+        EXPECT_EQ(file.substr(0, 2), "kw");
+        EXPECT_EQ(file.substr(file.size() - 4), ".tmp");
+        EXPECT_EQ(std::stoul(file.substr(2, file.size() - 6), nullptr, 16), number);
+        EXPECT_TRUE(std::filesystem::is_regular_file(PathOfUtf8(made)));
+        EXPECT_EQ(std::filesystem::file_size(PathOfUtf8(made)), 0u);
+    }
 
     // Where the name does not fit the buffer, or the folder is missing, nothing is made.
     char tiny[8] = "junk";
@@ -58,7 +61,7 @@ TEST_F(WorkFolder, TheTemporaryFileIsMadeInTheFolderItsUtf8NameNames)
     EXPECT_STREQ(tiny, "");
     EXPECT_EQ(GetTempFileNameA((folder_ + "\\欠けた").c_str(), "kw", 0, name, sizeof name), 0u);
     EXPECT_STREQ(name, "");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(PathOfUtf8(folder_)), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(PathOfUtf8(folder_)), std::filesystem::directory_iterator()), 2);
 }
 
 TEST_F(WorkFolder, AHeldFileOutlivesTheSweepOfAbandonedOnesAndGoesOnceLetGo)
