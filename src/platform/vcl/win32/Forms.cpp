@@ -95,8 +95,8 @@ void TApplication::SetIcon(const std::vector<std::string>& images)
     if (images.empty())
         return;
     // An executable without the icon keeps the system's default one.
-    HICON small = LoadIconResource(images.front(), GetSystemMetrics(SM_CXSMICON));
-    HICON large = LoadIconResource(images.front(), GetSystemMetrics(SM_CXICON));
+    HICON small = LoadIconResource(images.front(), 16);
+    HICON large = LoadIconResource(images.front(), 32);
     for (TForm* form : forms_) {
         SendMessageW(form->Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
         SendMessageW(form->Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
