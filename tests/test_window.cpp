@@ -50,11 +50,12 @@ RECT PlaceOf(HWND window)
 }
 
 /// Answers the message boxes of this process's window program from a thread of its own:
-/// each box's text is kept, and its OK, or else its No, is pressed.
+/// each box's text is kept, its OK, or else its No, is pressed, then `after` is called.
 class BoxAnswerer {
 public:
-    BoxAnswerer()
-        : thread_([this] {
+    explicit BoxAnswerer(std::function<void()> after = {})
+        : after_(std::move(after))
+        , thread_([this] {
             while (!stop_) {
                 HWND box = FindWindowW(L"#32770", L"Inkcast");
                 if (box == nullptr || !IsWindowVisible(box)) {
@@ -83,6 +84,8 @@ public:
                 SendMessageW(button, BM_CLICK, 0, 0);
                 while (!stop_ && IsWindow(box))
                     Sleep(10);
+                if (after_)
+                    after_();
             }
         })
     {
@@ -104,6 +107,7 @@ private:
     std::atomic<bool> stop_ = false;
     std::mutex mutex_;
     std::vector<std::string> texts_;
+    std::function<void()> after_;
     std::thread thread_;
 };
 
@@ -291,22 +295,43 @@ TEST_F(Window, BothWindowsAreLaidOutInTheirClientPixelsWithTheirTextsAndStates)
     };
     for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i)
         EXPECT_EQ(GetNextDlgTabItem(Form1->Handle(), tabOrder[i]->Handle(), FALSE), tabOrder[i + 1]->Handle()) << i;
+    // The Tab key itself, through the application's message loop.
+    SetFocus(Form1->SaveFolderNameEdit->Handle());
+    ASSERT_EQ(GetFocus(), Form1->SaveFolderNameEdit->Handle());
+    PostMessageW(Form1->SaveFolderNameEdit->Handle(), WM_KEYDOWN, VK_TAB, 0);
+    Application->ProcessMessages();
+    EXPECT_EQ(GetFocus(), Form1->FontSettingButton->Handle());
 }
 
-TEST_F(Window, AJobRunsToItsClosingMessageAndWritesItsBitmaps)
+TEST_F(Window, AJobRunsInTheMessageLoopToItsClosingMessageAndWritesItsBitmaps)
 {
-    BoxAnswerer boxes;
+    // The program's own loop runs the job; closing the main window once the closing
+    // message is answered ends the loop, as a user closing it does.
+    HWND main = Form1->Handle();
+    BoxAnswerer boxes([main] { PostMessageW(main, WM_CLOSE, 0, 0); });
     // あ, い, う and あ again, in code page 932.
     UseList("\x82\xA0\r\n\x82\xA2\r\n\x82\xA4\r\n\x82\xA0\r\n");
     Press(*Form1->StartButton);
     EXPECT_FALSE(Form1->StartButton->Enabled());
     EXPECT_TRUE(Form1->CancelButton->Enabled());
     EXPECT_EQ(TextOf(Form1->ProgressLabel->Handle()), "1/3");
-    ASSERT_TRUE(RunUntil([&] { return !boxes.Texts().empty() && Idle(); }));
+    // A loop that never ends is closed after a while, so that the test fails instead.
+    std::atomic<bool> ended = false;
+    std::thread watchdog([&] {
+        for (int waited = 0; !ended && waited < 20000; waited += 10)
+            Sleep(10);
+        if (!ended)
+            PostMessageW(main, WM_CLOSE, 0, 0);
+    });
+    Application->Run();
+    ended = true;
+    watchdog.join();
     EXPECT_EQ(boxes.Texts(), std::vector<std::string> {"処理が完了しました"});
     using Files = std::map<std::string, std::string>;
     EXPECT_EQ(Outputs(), (Files {{"あ.bmp", "BM"}, {"い.bmp", "BM"}, {"う.bmp", "BM"}}));
+    EXPECT_TRUE(Idle());
     EXPECT_EQ(TextOf(Form1->ProgressLabel->Handle()), "");
+    EXPECT_FALSE(IsWindowVisible(main));
 }
 
 TEST_F(Window, CancelStopsTheJobWithoutAMessageOrItsBitmaps)
