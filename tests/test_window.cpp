@@ -25,6 +25,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -211,6 +212,17 @@ TEST_F(Window, BothWindowsAreLaidOutInTheirClientPixelsWithTheirTextsAndStates)
         EXPECT_EQ((style & WS_MINIMIZEBOX) != 0, f.minimizeBox);
         EXPECT_EQ(style & (WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
         EXPECT_EQ((GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) != 0, f.dialogFrame);
+        // The application's icon, from the executable's resources, small and large.
+        for (const auto& [which, size] : {std::pair {ICON_SMALL, 16}, std::pair {ICON_BIG, 32}}) {
+            auto icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, which, 0));
+            ICONINFO info {};
+            ASSERT_TRUE(icon != nullptr && GetIconInfo(icon, &info)) << size;
+            BITMAP picture {};
+            GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof picture, &picture);
+            EXPECT_EQ(picture.bmWidth, size);
+            DeleteObject(info.hbmColor);
+            DeleteObject(info.hbmMask);
+        }
     }
 
     struct Control {
