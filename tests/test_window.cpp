@@ -58,8 +58,8 @@ public:
         : after_(std::move(after))
         , thread_([this] {
             while (!stop_) {
-                HWND box = FindWindowW(L"#32770", L"Inkcast");
-                if (box == nullptr || !IsWindowVisible(box)) {
+                HWND box = OurBox();
+                if (box == nullptr) {
                     Sleep(10);
                     continue;
                 }
@@ -105,6 +105,26 @@ public:
     }
 
 private:
+    /// A message box of this process (tests may run side by side) that is showing, or null.
+    static HWND OurBox()
+    {
+        HWND found = nullptr;
+        EnumWindows(
+            [](HWND window, LPARAM param) -> BOOL {
+                wchar_t className[16];
+                DWORD process = 0;
+                GetWindowThreadProcessId(window, &process);
+                if (process != GetCurrentProcessId() || !IsWindowVisible(window)
+                    || GetClassNameW(window, className, 16) == 0 || lstrcmpW(className, L"#32770") != 0
+                    || TextOf(window) != "Inkcast")
+                    return TRUE;
+                *reinterpret_cast<HWND*>(param) = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+
     std::atomic<bool> stop_ = false;
     std::mutex mutex_;
     std::vector<std::string> texts_;
