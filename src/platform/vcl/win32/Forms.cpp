@@ -281,6 +281,20 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(window_, &paint);
         return 0;
     }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus != nullptr && IsChild(window_, focus))
+                focus_ = focus;
+        } else if (!IsIconic(window_)) {
+            if (focus_ == nullptr || !IsChild(window_, focus_) || !IsWindowEnabled(focus_))
+                focus_ = GetNextDlgTabItem(window_, nullptr, FALSE);
+            if (focus_ != nullptr) {
+                SetFocus(focus_);
+                return 0;
+            }
+        }
+        break;
     case WM_SHOWWINDOW:
         if (wParam)
             ForEachControl(window_, [](TControl* control) { control->Shown(); });
