@@ -327,7 +327,10 @@ TEST_F(Window, BothWindowsAreLaidOutInTheirClientPixelsWithTheirTextsAndStates)
     };
     for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i)
         EXPECT_EQ(GetNextDlgTabItem(Form1->Handle(), tabOrder[i]->Handle(), FALSE), tabOrder[i + 1]->Handle()) << i;
-    // The shown window starts with the focus on the first control in the Tab order.
+    // The shown window, once active, has the focus on the first control in the Tab order.
+    // (Another program that tests run beside may hold the foreground: the window is made
+    // the active one of its own thread.)
+    SetActiveWindow(Form1->Handle());
     EXPECT_EQ(GetFocus(), Form1->ParseCheckBox->Handle());
     // The Tab key itself, through the application's message loop.
     SetFocus(Form1->SaveFolderNameEdit->Handle());
