@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Draws the Inkcast icon, a page holding a bitmap "A" with a drop of ink, at 16 and
-32 pixels in 16 colours, and writes res/inkcast-16.png and res/inkcast-32.png through
-ImageMagick. Run it again after changing a drawing."""
+32 pixels in 16 colours, and writes res/inkcast.ico (both pictures, for the Windows
+executable) and res/inkcast-16.png and res/inkcast-32.png (through ImageMagick). Run it
+again after changing a drawing."""
 
 import pathlib
+import struct
 import subprocess
 
 COLOURS = {
@@ -76,6 +78,42 @@ def write_png(rows, path):
     subprocess.run(["convert", "xpm:-", "-strip", f"png8:{path}"], input="\n".join(xpm).encode(), check=True)
 
 
+def icon_image(rows):
+    """One picture of an icon file: a 4-bit BMP without its file header, its height
+    doubled for the mask that follows the colours. Index 0 is black, which the masked
+    (transparent) pixels take so that the screen shows through them unchanged."""
+    palette = ["#000000"] + [COLOURS[c] for c in COLOURS if c != " "]
+    assert len(palette) <= 16
+    index = {c: palette.index(COLOURS[c]) for c in COLOURS if c != " "}
+    index[" "] = 0
+    size = len(rows)
+    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 4, 0, 0, 0, 0, 16, 0)
+    colours = b"".join(bytes((int(c[5:7], 16), int(c[3:5], 16), int(c[1:3], 16), 0)) for c in palette)
+    colours += bytes(4 * (16 - len(palette)))
+    pixels, mask = b"", b""
+    # Rows bottom up, each padded to 4 bytes: two pixels a byte, then one bit a pixel.
+    for row in reversed(rows):
+        line = bytes(index[row[x]] << 4 | index[row[x + 1]] for x in range(0, size, 2))
+        pixels += line + bytes(-len(line) % 4)
+        bits = int("".join("1" if c == " " else "0" for c in row), 2).to_bytes(size // 8, "big")
+        mask += bits + bytes(-len(bits) % 4)
+    return header + colours + pixels + mask
+
+
+def write_ico(pictures, path):
+    images = [icon_image(rows) for rows in pictures]
+    data = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(data) + 16 * len(images)
+    for rows, image in zip(pictures, images):
+        # Width and height, colours, reserved, planes, bits a pixel, size, where it lies.
+        data += struct.pack("<BBBBHHII", len(rows), len(rows), 16, 0, 1, 4, len(image), offset)
+        offset += len(image)
+    path.write_bytes(data + b"".join(images))
+
+
 here = pathlib.Path(__file__).resolve().parent
-write_png(draw(16, (1, 0, 12, 15), 3, (3, 4), 1, (11.5, 12.0, 3.6, 6.0)), here / "inkcast-16.png")
-write_png(draw(32, (3, 1, 24, 30), 6, (6, 6), 3, (23.5, 24.0, 6.5, 12.0)), here / "inkcast-32.png")
+small = draw(16, (1, 0, 12, 15), 3, (3, 4), 1, (11.5, 12.0, 3.6, 6.0))
+large = draw(32, (3, 1, 24, 30), 6, (6, 6), 3, (23.5, 24.0, 6.5, 12.0))
+write_ico([small, large], here / "inkcast.ico")
+write_png(small, here / "inkcast-16.png")
+write_png(large, here / "inkcast-32.png")

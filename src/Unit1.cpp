@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "Collector.h"
+#include "FileFacts.h"
 #include "FontCatalog.h"
 #include "Gdi.h"
 #include "GlyphDrawer.h"
@@ -13,6 +14,7 @@
 #include "Progress.h"
 #include "SysUtils.h"
 #include "Unit2.h"
+#include "Utf8Path.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,7 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
-#include <sys/stat.h>
+#include <system_error>
 #include <utility>
 
 TForm1* Form1 = nullptr;
@@ -57,8 +59,8 @@ bool IsWorkFileName(const std::string& name)
 /// Whether `path` names something that exists and is neither a file nor a folder.
 bool IsStreamNotFile(const std::string& path)
 {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    std::error_code ec;
+    return platform::KindOfFile(path, ec) == platform::FileKind::Other;
 }
 
 // The client area is the glyph surface's size.
@@ -257,11 +259,11 @@ void TForm1::DeleteWorkFile()
 void TForm1::DeleteAbandonedWorkFiles(const std::string& folder)
 {
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!IsWorkFileName(it->path().filename().string()))
+    for (std::filesystem::directory_iterator it(PathOf(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        if (!IsWorkFileName(Utf8Of(it->path().filename())))
             continue;
         // Opened to be deleted only when no one else has it open.
-        const HANDLE file = CreateFileA(it->path().string().c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+        const HANDLE file = CreateFileA(Utf8Of(it->path()).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (file != INVALID_HANDLE_VALUE)
             CloseHandle(file);
