@@ -14,9 +14,10 @@ using TOpenOptions = unsigned;
 /// TCloseQueryEvent: asked before a dialog closes on a confirmed choice; CanClose is true on entry.
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
-/// TOpenDialog: chooses one file to open, in Qt's own file dialog (never the desktop's
-/// native one), with all files listed and the dialog's own title. A name typed for a
-/// file that does not exist is taken as it is.
+/// TOpenDialog: chooses one file to open, with all files listed and the dialog's own
+/// title: on Windows in the system's file-open dialog, on Linux in Qt's own file dialog
+/// (never the desktop's native one). A name typed for a file that does not exist is
+/// taken as it is.
 class TOpenDialog : public TObject {
 public:
     /// The class library's default options: ofHideReadOnly and ofEnableSizing. The
@@ -44,8 +45,10 @@ enum TFontDialogDevice { fdScreen, fdPrinter, fdBoth };
 enum TFontDialogOption : unsigned { fdEffects = 1, fdForceFontExist = 2, fdLimitSize = 4 };
 using TFontDialogOptions = unsigned;
 
-/// TFontDialog: chooses a face, style, size and character set in a modal window laid
-/// out as the system's font dialog (FontChooser.h).
+/// TFontDialog: chooses a face, style, size and character set: on Windows in the
+/// system's font dialog, on Linux in a modal window laid out as it (FontChooser.h). Sizes
+/// are shown in points and kept in Font as heights at TFont::PixelsPerInch, whatever the
+/// display's resolution.
 class TFontDialog : public TObject {
 public:
     /// Font: the dialog's own font object; it holds the last accepted choice.
@@ -60,8 +63,9 @@ public:
     int MaxFontSize = 0;
 
     /// Execute: shows the dialog modally over the active window, opened on Font; true
-    /// when the user accepted a choice, which Font then holds. fdEffects is not
-    /// supported: with it Execute throws Exception.
+    /// when the user accepted a choice, which Font then holds. fdEffects (underline,
+    /// strike-out and colour) is supported on Windows only: on Linux Execute throws
+    /// Exception with it.
     bool Execute();
 
 private:

@@ -24,6 +24,11 @@ public:
     /// Raised by the form for a WM_COMMAND or WM_NOTIFY that the control sent; `code` is
     /// the notification code.
     virtual void Notify(UINT code);
+    /// Raised by the form for a WM_DRAWITEM of the control: an owner-drawn control draws
+    /// the item here.
+    virtual void Draw(const DRAWITEMSTRUCT& item);
+    /// Raised by the form each time its window is about to be shown, for every control on it.
+    virtual void Shown();
 
     /// The control whose window is `window`, or null.
     static TControl* FromHandle(HWND window);

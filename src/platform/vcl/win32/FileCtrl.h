@@ -35,7 +35,10 @@ public:
 private:
     /// Lists the drives again, keeping the selected one.
     void Reload();
+    /// Selects the listed drive `index` and raises OnChange when the drive changed.
+    void Select(int index);
 
+    /// The drives listed, item by item.
     std::vector<std::string> drives_;
     std::string drive_;
 };
@@ -50,17 +53,20 @@ private:
 class TDirectoryListBox : public TControl {
 public:
     TDirectoryListBox(TForm* parent, int left, int top, int width, int height);
+    ~TDirectoryListBox() override;
 
     /// Directory: the current folder; a drive's root with its separator ("C:\"), any
     /// other folder without one.
     std::string Directory() const;
-    /// Moves the list to `folder` (a relative path is taken from the current directory).
+    /// Moves the list to `folder` (a relative path is taken from the current directory);
+    /// a folder on no drive letter (a network path) is not entered.
     void SetDirectory(const std::string& folder);
 
     /// Drive: the drive of the current folder ("C:").
     std::string Drive() const;
-    /// Moves the list to the folder it last showed on `drive`, at first the drive's
-    /// root; the drive it is already on changes nothing.
+    /// Moves the list to the folder it last showed on `drive` ("C:", "c:" or "c"), at
+    /// first the drive's current folder as the system keeps it (its root unless the
+    /// process moved there); the drive it is already on changes nothing.
     void SetDrive(const std::string& drive);
 
     /// The entries' texts, top to bottom.
@@ -72,19 +78,34 @@ public:
     void Rescan();
 
     void Notify(UINT code) override;
-    /// Draws one entry (WM_DRAWITEM), as the form passes it on.
-    void DrawEntry(const DRAWITEMSTRUCT& item);
+    /// Draws one entry: its folder glyph, indented by its depth, and its name.
+    void Draw(const DRAWITEMSTRUCT& item) override;
+    /// Reads the folder again (Rescan).
+    void Shown() override;
 
 private:
+    /// The list's window procedure, which takes Enter on an entry.
+    static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR data);
+
+    /// One entry: its folder, how deep it lies, and whether it is on the way down to the
+    /// current folder (drawn open) or a subfolder (drawn closed).
+    struct Entry {
+        std::string folder;
+        int level;
+        bool open;
+    };
+
     /// Shows `folder` (absolute, no trailing separator but on a root) if it can be read;
     /// true when it did.
     bool Enter(const std::string& folder);
+    /// Enters the folder of the selected entry.
+    void OpenSelected();
     /// Lists the way down to the current folder, then `subfolders`.
     void Fill(const std::vector<std::string>& subfolders);
 
     std::string folder_;
-    /// How many entries lead down to the current folder, the current one included.
-    int pathEntries_ = 0;
+    std::vector<Entry> entries_;
     std::vector<std::string> subfolders_;
     std::map<std::string, std::string> lastFolderOfDrive_;
 };

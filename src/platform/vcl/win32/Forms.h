@@ -27,7 +27,7 @@ public:
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
-    /// Initialize: registers the common controls and the forms' window class.
+    /// Initialize: registers the common controls (progress bar) with the system.
     void Initialize();
 
     const std::string& Title() const { return title_; }
@@ -149,11 +149,15 @@ public:
     /// Raises OnDestroy.
     void DoDestroy();
 
+private:
+    /// The window procedure of every form: finds the form and passes the message on.
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     /// The window procedure's work for this form; controls' notifications reach their
     /// TControl through it.
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-private:
     HWND window_ = nullptr;
     TFont font_;
+    /// The GDI font made from font_ for the window and its controls (WM_GETFONT).
+    HFONT fontHandle_ = nullptr;
 };

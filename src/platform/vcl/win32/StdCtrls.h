@@ -46,7 +46,7 @@ public:
     void SetCaption(const std::string& caption);
 
 protected:
-    TLabel(TForm* parent, int left, int top, int width, int height, const std::string& caption, DWORD style);
+    TLabel(TForm* parent, int left, int top, int width, int height, const std::string& caption);
 };
 
 /// TStaticText: a caption that sizes itself to its text and takes no focus.
