@@ -1,7 +1,8 @@
 #pragma once
 // Runs in child processes for the benchmarks: each timed on the wall clock with its peak
-// memory, so that what one run costs is its own; and the median and range of a figure
-// over several rounds.
+// memory, so that what one run costs is its own.
+
+#include "Figures.h"
 
 #include <algorithm>
 #include <chrono>
@@ -58,19 +59,4 @@ inline Run RunProgram(const std::vector<std::string>& args)
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     });
-}
-
-inline double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-/// "median [min-max]" of `v`, each with `decimals` decimals.
-inline std::string MedianAndRange(const std::vector<double>& v, int decimals = 2)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f [%.*f-%.*f]", decimals, Median(v), decimals, *std::min_element(v.begin(), v.end()),
-                  decimals, *std::max_element(v.begin(), v.end()));
-    return text;
 }

@@ -1,11 +1,15 @@
-// The whole window job, driven by the event loop as a user's Start! click drives it, on
-// the JIS X 0208 kanji one a line, against its floor: one 1 ms pause for every step (a
-// line read, a line written, a glyph exported, and the step that ends each phase).
+// The whole window job, driven by the message loop as a user's Start! click drives it, on
+// the JIS X 0208 kanji one a line, against its floor: one 1 ms pause (Sleep(1), as the job
+// pauses) for every step (a line read, a line written, a glyph exported, and the step that
+// ends each phase), timed in the same process right after each job.
 //
-// Usage: inkcast_job_bench [count] [pixels]   (default: all 6355 kanji at 32 pixels)
-// Runs under Qt's offscreen platform; the files go to a fresh folder, removed at the end.
+// Usage: inkcast_job_bench [count] [pixels] [rounds]
+//        (default: all 6355 kanji at 32 pixels, 3 rounds)
+// On Linux it runs under Qt's offscreen platform; on Windows (and under Wine) the window
+// is the system's own. The files go to a fresh folder, removed at the end.
 
 #include "CodePage.h"
+#include "Figures.h"
 #include "JisKanji.h"
 #include "Kernel.h"
 #include "WindowJob.h"
@@ -14,7 +18,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+
+namespace {
+
+double SecondsOf(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -23,10 +39,11 @@ int main(int argc, char** argv)
     if (argc > 1)
         kanji.resize(std::min(kanji.size(), static_cast<std::size_t>(std::atoi(argv[1]))));
     const int pixels = argc > 2 ? std::atoi(argv[2]) : 32;
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
 
     const std::filesystem::path folder =
         std::filesystem::path(UserTempFolder()) / ("inkcast-job-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::create_directories(folder / "files");
+    std::filesystem::create_directories(folder);
     const std::string list = (folder / "list.txt").string();
     {
         std::FILE* out = std::fopen(list.c_str(), "wb");
@@ -35,18 +52,29 @@ int main(int argc, char** argv)
         std::fclose(out);
     }
 
-    WindowJob job(argc, argv);
-    const auto start = std::chrono::steady_clock::now();
-    job.Run(list, (folder / "files").string(), "IPAGothic", pixels);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-    const std::size_t files = static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder / "files"), std::filesystem::directory_iterator()));
     // Phase 1 reads a line a step and phase 2 writes one, phase 3 exports a glyph a step,
     // and each phase ends with one step more.
-    const double steps = 3.0 * static_cast<double>(kanji.size()) + 3.0;
-    std::printf("whole job, %zu kanji at %d pixels in IPAGothic: %zu files in %.2f s\n", kanji.size(), pixels, files, seconds);
-    std::printf("floor, one 1 ms pause per step (%.0f steps): %.2f s; the job takes %.2f times its floor\n", steps, steps / 1000.0,
-                seconds / (steps / 1000.0));
+    const int steps = 3 * static_cast<int>(kanji.size()) + 3;
+    std::printf("whole job, %zu kanji at %d pixels in IPAGothic, against one 1 ms pause per step (%d steps)\n", kanji.size(), pixels,
+                steps);
+    WindowJob job(argc, argv);
+    std::vector<double> jobs, floors, ratios;
+    for (int round = 0; round < rounds; ++round) {
+        const std::filesystem::path files = folder / ("files" + std::to_string(round));
+        std::filesystem::create_directories(files);
+        jobs.push_back(SecondsOf([&] { job.Run(list, files.string(), "IPAGothic", pixels); }));
+        floors.push_back(SecondsOf([&] {
+            for (int step = 0; step < steps; ++step)
+                Sleep(1);
+        }));
+        ratios.push_back(jobs.back() / floors.back());
+        const auto written = std::distance(std::filesystem::directory_iterator(files), std::filesystem::directory_iterator());
+        std::printf("  round %d: %ld files; job %.2f s, floor %.2f s, ratio %.3f\n", round + 1, static_cast<long>(written), jobs.back(),
+                    floors.back(), ratios.back());
+        std::filesystem::remove_all(files);
+    }
+    std::printf("job %s s; floor %s s; the job takes %s times its floor (median [min-max] over %d rounds)\n",
+                MedianAndRange(jobs).c_str(), MedianAndRange(floors).c_str(), MedianAndRange(ratios, 3).c_str(), rounds);
     std::filesystem::remove_all(folder);
     return 0;
 }

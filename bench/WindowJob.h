@@ -1,8 +1,8 @@
 #pragma once
-// The window's export job, driven by the event loop as a user's Start! click drives it,
-// under Qt's offscreen platform: the main window made, its list, output folder and font
-// set, Start! clicked, and the loop run until the job ends with a message, which is
-// answered instead of waiting for a click. The ANSI code page is the caller's to set.
+// The window's export job, driven by the message loop as a user's Start! click drives it
+// (on Linux under Qt's offscreen platform): the main window made, its list, output folder
+// and font set, Start! clicked, and the loop run until the job ends with a message, which
+// is answered instead of waiting for a click. The ANSI code page is the caller's to set.
 
 #include "Forms.h"
 #include "MessageBox.h"
@@ -50,9 +50,15 @@ public:
     const std::vector<std::string>& Messages() const { return messages_; }
 
 private:
-    /// Set before the application is made, which reads it.
+    /// Set before the application is made, which reads it on Linux; unless the caller set
+    /// another platform.
     struct Offscreen {
-        Offscreen() { setenv("QT_QPA_PLATFORM", "offscreen", 0); }
+        Offscreen()
+        {
+            static char setting[] = "QT_QPA_PLATFORM=offscreen";
+            if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+                putenv(setting);
+        }
     } offscreen_;
     TApplication app_;
     std::vector<std::string> messages_;

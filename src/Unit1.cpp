@@ -42,20 +42,6 @@ constexpr int kWorkFileTries = 4;
 /// How many bytes of the list one step of Start!'s check reads: a few milliseconds' work.
 constexpr std::size_t kCheckPiece = 1024 * 1024;
 
-/// Whether `name` is one that the temporary-file service makes with the work file's
-/// prefix: the prefix, one to four hex digits, ".tmp".
-bool IsWorkFileName(const std::string& name)
-{
-    const std::string_view prefix = kWorkFilePrefix;
-    const std::string_view suffix = ".tmp";
-    const std::string_view view = name;
-    if (view.size() <= prefix.size() + suffix.size() || view.size() > prefix.size() + 4 + suffix.size()
-        || view.substr(0, prefix.size()) != prefix || view.substr(view.size() - suffix.size()) != suffix)
-        return false;
-    const std::string_view digits = view.substr(prefix.size(), view.size() - prefix.size() - suffix.size());
-    return std::all_of(digits.begin(), digits.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
-}
-
 /// Whether `path` names something that exists and is neither a file nor a folder.
 bool IsStreamNotFile(const std::string& path)
 {
@@ -260,7 +246,7 @@ void TForm1::DeleteAbandonedWorkFiles(const std::string& folder)
 {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(PathOf(folder), ec), end; !ec && it != end; it.increment(ec)) {
-        if (!IsWorkFileName(Utf8Of(it->path().filename())))
+        if (!IsTempFileName(Utf8Of(it->path().filename()), kWorkFilePrefix))
             continue;
         // Opened to be deleted only when no one else has it open.
         const HANDLE file = CreateFileA(Utf8Of(it->path()).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,

@@ -51,6 +51,8 @@ TEST_F(WorkFolder, TheTemporaryFileIsMadeInTheFolderItsUtf8NameNames)
         EXPECT_EQ(file.substr(0, 2), "kw");
         EXPECT_EQ(file.substr(file.size() - 4), ".tmp");
         EXPECT_EQ(std::stoul(file.substr(2, file.size() - 6), nullptr, 16), number);
+        // The sweep of abandoned work files knows it for one, whatever the case.
+        EXPECT_TRUE(IsTempFileName(file, "kw")) << file;
         EXPECT_TRUE(std::filesystem::is_regular_file(PathOfUtf8(made)));
         EXPECT_EQ(std::filesystem::file_size(PathOfUtf8(made)), 0u);
     }

@@ -1,5 +1,7 @@
 #include "Kernel.h"
 
+#include "TempFileNames.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -226,4 +228,9 @@ int MulDiv(int a, int b, int c)
     const std::int64_t d = c < 0 ? -static_cast<std::int64_t>(c) : c;
     const std::int64_t q = (p + d / 2) / d;
     return static_cast<int>(negative ? -q : q);
+}
+
+bool IsTempFileName(std::string_view name, std::string_view prefix)
+{
+    return HasTempFileForm(name, prefix, false);
 }

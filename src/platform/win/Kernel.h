@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 /// DeleteFileA: removes a file (not a folder). Non-zero on success.
 BOOL DeleteFileA(const char* path);
@@ -26,6 +27,10 @@ void Sleep(DWORD milliseconds);
 /// is missing or not writable, or the path does not fit the buffer); `buffer` is then
 /// left empty.
 UINT GetTempFileNameA(const char* folder, const char* prefix, UINT unique, char* buffer, std::size_t bufferSize);
+
+/// Whether `name`, a file name without its folder, is one that GetTempFileNameA makes with
+/// `prefix`: the prefix, one to four upper-case hex digits, ".tmp", as it writes them.
+bool IsTempFileName(std::string_view name, std::string_view prefix);
 
 /// CreateFileA's access rights, sharing, disposition and flags that the stand-in knows.
 constexpr DWORD GENERIC_READ = 0x80000000;

@@ -1,5 +1,7 @@
 #include "Kernel.h"
 
+#include "TempFileNames.h"
+
 #include "windows/Win32.h"
 
 #include <cstring>
@@ -78,4 +80,9 @@ std::optional<std::uint64_t> AvailableMemory()
     if (!GlobalMemoryStatusEx(&status))
         return std::nullopt;
     return status.ullAvailPhys;
+}
+
+bool IsTempFileName(std::string_view name, std::string_view prefix)
+{
+    return HasTempFileForm(name, prefix, true);
 }

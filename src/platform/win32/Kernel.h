@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 /// DeleteFileA for a UTF-8 name (DeleteFileW): removes a file, not a folder, nor a file
 /// that is open without sharing its deletion. Non-zero on success.
@@ -37,6 +38,11 @@ HANDLE CreateFileUtf8(const char* path, DWORD access, DWORD shareMode, LPSECURIT
 /// missing or not writable, its name too long for the service, `unique` is not 0, or the
 /// path does not fit the buffer); `buffer` is then left empty and no file made.
 UINT GetTempFileNameA(const char* folder, const char* prefix, UINT unique, char* buffer, std::size_t bufferSize);
+
+/// Whether `name`, a file name without its folder, is one that GetTempFileNameA makes with
+/// `prefix`: the prefix, one to four hex digits, ".tmp", letters in either case, since
+/// Windows' names fold case (and Wine writes the digits in lower case).
+bool IsTempFileName(std::string_view name, std::string_view prefix);
 
 /// The full path of the running executable, in UTF-8.
 std::string ExecutablePath();
