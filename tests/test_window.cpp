@@ -25,6 +25,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -50,14 +51,15 @@ RECT PlaceOf(HWND window)
 }
 
 /// Answers the message boxes of this process's window program from a thread of its own:
-/// each box's text is kept, and its OK, or else its No, is pressed.
+/// each box's text is kept, its OK, or else its No, is pressed, then `after` is called.
 class BoxAnswerer {
 public:
-    BoxAnswerer()
-        : thread_([this] {
+    explicit BoxAnswerer(std::function<void()> after = {})
+        : after_(std::move(after))
+        , thread_([this] {
             while (!stop_) {
-                HWND box = FindWindowW(L"#32770", L"Inkcast");
-                if (box == nullptr || !IsWindowVisible(box)) {
+                HWND box = OurBox();
+                if (box == nullptr) {
                     Sleep(10);
                     continue;
                 }
@@ -83,6 +85,8 @@ public:
                 SendMessageW(button, BM_CLICK, 0, 0);
                 while (!stop_ && IsWindow(box))
                     Sleep(10);
+                if (after_)
+                    after_();
             }
         })
     {
@@ -101,9 +105,30 @@ public:
     }
 
 private:
+    /// A message box of this process (tests may run side by side) that is showing, or null.
+    static HWND OurBox()
+    {
+        HWND found = nullptr;
+        EnumWindows(
+            [](HWND window, LPARAM param) -> BOOL {
+                wchar_t className[16];
+                DWORD process = 0;
+                GetWindowThreadProcessId(window, &process);
+                if (process != GetCurrentProcessId() || !IsWindowVisible(window)
+                    || GetClassNameW(window, className, 16) == 0 || lstrcmpW(className, L"#32770") != 0
+                    || TextOf(window) != "Inkcast")
+                    return TRUE;
+                *reinterpret_cast<HWND*>(param) = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+
     std::atomic<bool> stop_ = false;
     std::mutex mutex_;
     std::vector<std::string> texts_;
+    std::function<void()> after_;
     std::thread thread_;
 };
 
@@ -207,6 +232,17 @@ TEST_F(Window, BothWindowsAreLaidOutInTheirClientPixelsWithTheirTextsAndStates)
         EXPECT_EQ((style & WS_MINIMIZEBOX) != 0, f.minimizeBox);
         EXPECT_EQ(style & (WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
         EXPECT_EQ((GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) != 0, f.dialogFrame);
+        // The application's icon, from the executable's resources, small and large.
+        for (const auto& [which, size] : {std::pair {ICON_SMALL, 16}, std::pair {ICON_BIG, 32}}) {
+            auto icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, which, 0));
+            ICONINFO info {};
+            ASSERT_TRUE(icon != nullptr && GetIconInfo(icon, &info)) << size;
+            BITMAP picture {};
+            GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof picture, &picture);
+            EXPECT_EQ(picture.bmWidth, size);
+            DeleteObject(info.hbmColor);
+            DeleteObject(info.hbmMask);
+        }
     }
 
     struct Control {
@@ -291,22 +327,45 @@ TEST_F(Window, BothWindowsAreLaidOutInTheirClientPixelsWithTheirTextsAndStates)
     };
     for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i)
         EXPECT_EQ(GetNextDlgTabItem(Form1->Handle(), tabOrder[i]->Handle(), FALSE), tabOrder[i + 1]->Handle()) << i;
+    // The shown window starts with the focus on the first control in the Tab order.
+    EXPECT_EQ(GetFocus(), Form1->ParseCheckBox->Handle());
+    // The Tab key itself, through the application's message loop.
+    SetFocus(Form1->SaveFolderNameEdit->Handle());
+    ASSERT_EQ(GetFocus(), Form1->SaveFolderNameEdit->Handle());
+    PostMessageW(Form1->SaveFolderNameEdit->Handle(), WM_KEYDOWN, VK_TAB, 0);
+    Application->ProcessMessages();
+    EXPECT_EQ(GetFocus(), Form1->FontSettingButton->Handle());
 }
 
-TEST_F(Window, AJobRunsToItsClosingMessageAndWritesItsBitmaps)
+TEST_F(Window, AJobRunsInTheMessageLoopToItsClosingMessageAndWritesItsBitmaps)
 {
-    BoxAnswerer boxes;
+    // The program's own loop runs the job; closing the main window once the closing
+    // message is answered ends the loop, as a user closing it does.
+    HWND main = Form1->Handle();
+    BoxAnswerer boxes([main] { PostMessageW(main, WM_CLOSE, 0, 0); });
     // あ, い, う and あ again, in code page 932.
     UseList("\x82\xA0\r\n\x82\xA2\r\n\x82\xA4\r\n\x82\xA0\r\n");
     Press(*Form1->StartButton);
     EXPECT_FALSE(Form1->StartButton->Enabled());
     EXPECT_TRUE(Form1->CancelButton->Enabled());
     EXPECT_EQ(TextOf(Form1->ProgressLabel->Handle()), "1/3");
-    ASSERT_TRUE(RunUntil([&] { return !boxes.Texts().empty() && Idle(); }));
+    // A loop that never ends is closed after a while, so that the test fails instead.
+    std::atomic<bool> ended = false;
+    std::thread watchdog([&] {
+        for (int waited = 0; !ended && waited < 20000; waited += 10)
+            Sleep(10);
+        if (!ended)
+            PostMessageW(main, WM_CLOSE, 0, 0);
+    });
+    Application->Run();
+    ended = true;
+    watchdog.join();
     EXPECT_EQ(boxes.Texts(), std::vector<std::string> {"処理が完了しました"});
     using Files = std::map<std::string, std::string>;
     EXPECT_EQ(Outputs(), (Files {{"あ.bmp", "BM"}, {"い.bmp", "BM"}, {"う.bmp", "BM"}}));
+    EXPECT_TRUE(Idle());
     EXPECT_EQ(TextOf(Form1->ProgressLabel->Handle()), "");
+    EXPECT_FALSE(IsWindowVisible(main));
 }
 
 TEST_F(Window, CancelStopsTheJobWithoutAMessageOrItsBitmaps)

@@ -95,8 +95,8 @@ void TApplication::SetIcon(const std::vector<std::string>& images)
     if (images.empty())
         return;
     // An executable without the icon keeps the system's default one.
-    HICON small = LoadIconResource(images.front(), GetSystemMetrics(SM_CXSMICON));
-    HICON large = LoadIconResource(images.front(), GetSystemMetrics(SM_CXICON));
+    HICON small = LoadIconResource(images.front(), 16);
+    HICON large = LoadIconResource(images.front(), 32);
     for (TForm* form : forms_) {
         SendMessageW(form->Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
         SendMessageW(form->Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
@@ -283,6 +283,20 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(window_, &paint);
         return 0;
     }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus != nullptr && IsChild(window_, focus))
+                focus_ = focus;
+        } else if (!IsIconic(window_)) {
+            if (focus_ == nullptr || !IsChild(window_, focus_) || !IsWindowEnabled(focus_))
+                focus_ = GetNextDlgTabItem(window_, nullptr, FALSE);
+            if (focus_ != nullptr) {
+                SetFocus(focus_);
+                return 0;
+            }
+        }
+        break;
     case WM_SHOWWINDOW:
         if (wParam)
             ForEachControl(window_, [](TControl* control) { control->Shown(); });

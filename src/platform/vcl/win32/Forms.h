@@ -160,4 +160,7 @@ private:
     TFont font_;
     /// The GDI font made from font_ for the window and its controls (WM_GETFONT).
     HFONT fontHandle_ = nullptr;
+    /// The control that had the focus when the window was last deactivated; it has it
+    /// again when the window is activated, else the first control in the Tab order.
+    HWND focus_ = nullptr;
 };
