@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Windows release zip from a build tree with CPack, as scripts/package --windows
 # does from its Release tree, unpacks it into a scratch folder and checks its files, the
-# line ends of its text files, that its .exe is stripped and asks for no DLL beyond
-# Windows' own, and the version that the unpacked inkcast-export.exe prints under Wine.
+# line ends of its text files, that its two programs are stripped and ask for no DLL
+# beyond Windows' own, and the version that the unpacked inkcast-export.exe prints under
+# Wine.
 # Usage: test_windows_zip.sh BUILD_DIR SOURCE_DIR VERSION OBJDUMP WINE_COMMAND...
 set -euo pipefail
 build=$1 source=$2 version=$3 objdump=$4
@@ -20,7 +21,7 @@ if ! cpack --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.lo
   cat "$scratch/cpack.log" >&2
   exit 1
 fi
-name="inkcast-export-$version-win64"
+name="inkcast-$version-win64"
 zip="$scratch/$name.zip"
 if [ ! -f "$zip" ]; then
   echo "FAIL: CPack made no $name.zip:" >&2
@@ -29,7 +30,8 @@ if [ ! -f "$zip" ]; then
 fi
 
 # Contents: one folder named as the zip, holding exactly these files.
-expected="$name/LICENSE.txt
+expected="$name/Inkcast.exe
+$name/LICENSE.txt
 $name/README.txt
 $name/inkcast-export.exe"
 files=$(cmake -E tar tf "$zip" | grep -v '/$' | LC_ALL=C sort)
@@ -51,24 +53,28 @@ for text in README.txt LICENSE.txt; do
   beyond=$(LC_ALL=C grep -n -m 1 '[^[:print:][:space:]]' "$file") && fail "$text holds a byte beyond ASCII: $beyond"
 done
 first=$(head -n 1 "$folder/README.txt" | tr -d '\r')
-[ "$first" = "inkcast-export $version for 64-bit Windows" ] || fail "README.txt begins: $first"
+[ "$first" = "Inkcast $version for 64-bit Windows" ] || fail "README.txt begins: $first"
 tr -d '\r' <"$folder/LICENSE.txt" | cmp -s - "$source/LICENSE" || fail "LICENSE.txt is not LICENSE"
 
-# The program: a 64-bit Windows executable, stripped, that asks only for DLLs every
+# The programs: 64-bit Windows executables, stripped, that ask only for DLLs every
 # Windows has (the C++ run-time, libgcc, winpthread and zlib are linked in).
-exe="$folder/inkcast-export.exe"
-kind=$(file -b "$exe")
-[[ "$kind" == *"PE32+ executable"*"x86-64"* ]] || fail "inkcast-export.exe is: $kind"
-! "$objdump" -h "$exe" | grep -q '\.debug_' || fail "inkcast-export.exe is not stripped"
-dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | LC_ALL=C sort -u)
-[ -n "$dlls" ] || fail "objdump lists no DLL that inkcast-export.exe imports"
-for dll in $dlls; do
-  case "$dll" in
-    kernel32.dll | user32.dll | gdi32.dll | advapi32.dll | shell32.dll | ole32.dll | oleaut32.dll | \
-      msvcrt.dll | ucrtbase.dll | api-ms-win-*.dll | ws2_32.dll | bcrypt.dll | shlwapi.dll | version.dll) ;;
-    *) fail "inkcast-export.exe needs $dll, which Windows does not have" ;;
-  esac
+for program in Inkcast.exe inkcast-export.exe; do
+  exe="$folder/$program"
+  kind=$(file -b "$exe")
+  [[ "$kind" == *"PE32+ executable"*"x86-64"* ]] || fail "$program is: $kind"
+  ! "$objdump" -h "$exe" | grep -q '\.debug_' || fail "$program is not stripped"
+  dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | LC_ALL=C sort -u)
+  [ -n "$dlls" ] || fail "objdump lists no DLL that $program imports"
+  for dll in $dlls; do
+    case "$dll" in
+      kernel32.dll | user32.dll | gdi32.dll | advapi32.dll | shell32.dll | ole32.dll | oleaut32.dll | \
+        comctl32.dll | comdlg32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-*.dll | ws2_32.dll | bcrypt.dll | \
+        shlwapi.dll | version.dll) ;;
+      *) fail "$program needs $dll, which Windows does not have" ;;
+    esac
+  done
 done
+exe="$folder/inkcast-export.exe"
 
 # The unpacked program runs and tells the project's version.
 printed=$("$@" "$exe" --version | tr -d '\r') || fail "inkcast-export.exe --version failed"

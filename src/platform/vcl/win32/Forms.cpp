@@ -141,6 +141,8 @@ bool TApplication::ProcessMessages()
 
 void TApplication::Run()
 {
+    // Each run goes on until it is itself told to end, as a Qt event loop run again does.
+    terminated_ = false;
     if (MainForm() != nullptr)
         MainForm()->Show();
     while (!terminated_) {
