@@ -25,8 +25,6 @@
 #include <iterator>
 #include <unistd.h>
 
-TApplication* Application = nullptr;
-
 namespace {
 
 const QEvent::Type kIdleEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -75,16 +73,6 @@ int PresentMessageBox(HWND owner, const std::string& text, const std::string& ca
 }
 
 } // namespace
-
-void DispatchEvent(const std::function<void()>& body)
-{
-    try {
-        body();
-    } catch (const std::exception& e) {
-        if (Application != nullptr)
-            Application->ShowException(e);
-    }
-}
 
 /// Calls the application's idle handler whenever the Qt event loop is about to wait
 /// for events: the handler runs from a posted event, so it may open modal boxes.
@@ -240,8 +228,6 @@ void TApplication::SetVersion(const std::string& version)
     QCoreApplication::setApplicationVersion(QString::fromStdString(version));
 }
 
-void TApplication::AddForm(TForm* form) { forms_.push_back(form); }
-
 void TApplication::Run()
 {
     if (!stopSignals_)
@@ -252,32 +238,6 @@ void TApplication::Run()
 }
 
 void TApplication::Terminate() { QCoreApplication::exit(0); }
-
-void TApplication::ShowException(const std::exception& e)
-{
-    MessageBoxA(MainForm() ? MainForm()->Handle() : nullptr, e.what(), title_.c_str(), MB_OK | MB_ICONERROR);
-}
-
-bool TApplication::DoIdle()
-{
-    if (inIdle_ || !OnIdle)
-        return true;
-    inIdle_ = true;
-    bool done = true;
-    DispatchEvent([&] { OnIdle(this, done); });
-    inIdle_ = false;
-    return done;
-}
-
-void TApplication::DestroyForms()
-{
-    while (!forms_.empty()) {
-        TForm* form = forms_.back();
-        form->DoDestroy();
-        forms_.pop_back();
-        delete form;
-    }
-}
 
 /// The top-level window of a form.
 class TForm::Window : public QWidget {

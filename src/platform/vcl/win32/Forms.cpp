@@ -13,8 +13,6 @@
 using platform::win32::Utf16Of;
 using platform::win32::Utf8Of;
 
-TApplication* Application = nullptr;
-
 namespace {
 
 constexpr const wchar_t* kFormClass = L"InkcastForm";
@@ -59,16 +57,6 @@ void ForEachControl(HWND window, F body)
 
 } // namespace
 
-void DispatchEvent(const std::function<void()>& body)
-{
-    try {
-        body();
-    } catch (const std::exception& e) {
-        if (Application != nullptr)
-            Application->ShowException(e);
-    }
-}
-
 TApplication::TApplication(int&, char**) : exeName_(ExecutablePath()) { Application = this; }
 
 TApplication::~TApplication()
@@ -108,8 +96,6 @@ void TApplication::SetIcon(const std::vector<std::string>& images)
     smallIcon_ = small;
     largeIcon_ = large;
 }
-
-void TApplication::AddForm(TForm* form) { forms_.push_back(form); }
 
 bool TApplication::ProcessMessage()
 {
@@ -159,32 +145,6 @@ void TApplication::Run()
 }
 
 void TApplication::Terminate() { PostQuitMessage(0); }
-
-void TApplication::ShowException(const std::exception& e)
-{
-    MessageBoxA(MainForm() ? MainForm()->Handle() : nullptr, e.what(), title_.c_str(), MB_OK | MB_ICONERROR);
-}
-
-bool TApplication::DoIdle()
-{
-    if (inIdle_ || !OnIdle)
-        return true;
-    inIdle_ = true;
-    bool done = true;
-    DispatchEvent([&] { OnIdle(this, done); });
-    inIdle_ = false;
-    return done;
-}
-
-void TApplication::DestroyForms()
-{
-    while (!forms_.empty()) {
-        TForm* form = forms_.back();
-        form->DoDestroy();
-        forms_.pop_back();
-        delete form;
-    }
-}
 
 TForm::TForm(TApplication* owner, const TFormLayout& layout)
 {
