@@ -1,20 +1,6 @@
 #include "MessageBox.h"
 
 #include <cstdio>
-#include <utility>
-
-namespace {
-MessageBoxPresenter& Presenter()
-{
-    static MessageBoxPresenter presenter;
-    return presenter;
-}
-} // namespace
-
-MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter)
-{
-    return std::exchange(Presenter(), std::move(presenter));
-}
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type)
 {
@@ -23,8 +9,8 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type)
         return 0;
     const std::string t = text ? text : "";
     const std::string c = caption ? caption : "";
-    if (Presenter())
-        return Presenter()(owner, t, c, type);
+    if (const MessageBoxPresenter& presenter = CurrentMessageBoxPresenter())
+        return presenter(owner, t, c, type);
     std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
     return buttons == MB_YESNO ? IDYES : IDOK;
 }

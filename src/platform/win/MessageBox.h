@@ -3,16 +3,8 @@
 /// presenter that the window layer installs; tests install their own to record what
 /// would have been shown. Texts are UTF-8.
 
+#include "MessageBoxPresenter.h"
 #include "WinTypes.h"
-
-#include <functional>
-#include <string>
-
-/// Shows one message box and returns the button pressed.
-using MessageBoxPresenter = std::function<int(HWND owner, const std::string& text, const std::string& caption, UINT type)>;
-
-/// Installs the presenter; returns the one it replaces.
-MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter);
 
 /// MessageBoxA: shows `text` with `caption` and the buttons and icon of `type`, owned
 /// by `owner`, and waits until the user closes it: IDOK for MB_OK, IDYES or IDNO for

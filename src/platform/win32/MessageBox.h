@@ -3,16 +3,8 @@
 /// every text of the program is. A program that must not wait for a user (a benchmark,
 /// a script's run of the window's job) installs a presenter that answers in its place.
 
+#include "MessageBoxPresenter.h"
 #include "WinTypes.h"
-
-#include <functional>
-#include <string>
-
-/// Answers one message box in place of the system's; texts are UTF-8.
-using MessageBoxPresenter = std::function<int(HWND owner, const std::string& text, const std::string& caption, UINT type)>;
-
-/// Installs the presenter; returns the one it replaces. Null shows the system's box again.
-MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter);
 
 /// MessageBoxA for UTF-8 texts (MessageBoxW): shows `text` with `caption` and the buttons
 /// and icon of `type` (MB_OK, MB_YESNO, MB_ICONERROR, ...), owned by `owner`, and waits
