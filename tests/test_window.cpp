@@ -10,6 +10,7 @@
 #include "TempDir.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "WindowTest.h"
 #include "windows/Win32.h"
 
 #include <gtest/gtest.h>
@@ -132,21 +133,9 @@ private:
     std::thread thread_;
 };
 
-/// The window program as Inkcast.exe starts it, with its executable in a test folder of
-/// its own (where its work file goes) and its main window shown.
-class Window : public ::testing::Test {
+/// The window program as Inkcast.exe starts it, and a job run through its message loop.
+class Window : public InkcastWindowTest {
 protected:
-    void SetUp() override
-    {
-        app = std::make_unique<TApplication>(argc, argv);
-        Application->SetExeName(dir / "Inkcast.exe");
-        StartInkcast();
-        Application->MainForm()->Show();
-        Application->ProcessMessages();
-    }
-
-    void TearDown() override { app.reset(); }
-
     /// Runs the message loop as Run does, until `done` holds; false when ten seconds
     /// pass first.
     static bool RunUntil(const std::function<bool()>& done)
@@ -161,15 +150,6 @@ protected:
         }
         return true;
     }
-
-    /// Types `text` into an edit as the system sets a window's text.
-    static void Type(TEdit& edit, const std::string& text)
-    {
-        const std::wstring wide = Utf16Of(text);
-        SendMessageW(edit.Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-    }
-
-    static void Press(TButton& button) { SendMessageW(button.Handle(), BM_CLICK, 0, 0); }
 
     /// Names the list (in the test folder, with `bytes`) and the output folder "out".
     void UseList(const std::string& bytes)
@@ -195,12 +175,6 @@ protected:
     }
 
     bool Idle() const { return Form1->StartButton->Enabled() && !Form1->CancelButton->Enabled(); }
-
-    int argc = 1;
-    char name[12] = "Inkcast.exe";
-    char* argv[2] = {name, nullptr};
-    TempDir dir;
-    std::unique_ptr<TApplication> app;
 };
 
 TEST_F(Window, BothWindowsAreLaidOutInTheirClientPixelsWithTheirTextsAndStates)

@@ -11,6 +11,7 @@
 #include "TempDir.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "WindowTest.h"
 #include "windows/Win32.h"
 
 #include <gtest/gtest.h>
@@ -132,27 +133,8 @@ private:
 };
 
 /// The window program as Inkcast.exe starts it, its main window shown.
-class WindowDialogs : public ::testing::Test {
+class WindowDialogs : public InkcastWindowTest {
 protected:
-    void SetUp() override
-    {
-        app = std::make_unique<TApplication>(argc, argv);
-        Application->SetExeName(dir / "Inkcast.exe");
-        StartInkcast();
-        Application->MainForm()->Show();
-        Application->ProcessMessages();
-    }
-
-    void TearDown() override { app.reset(); }
-
-    static void Type(TEdit& edit, const std::string& text)
-    {
-        const std::wstring wide = Utf16Of(text);
-        SendMessageW(edit.Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-    }
-
-    static void Press(TButton& button) { SendMessageW(button.Handle(), BM_CLICK, 0, 0); }
-
     /// The system's full, long form of a folder's path, as the picker names it.
     static std::string FullPath(const std::string& path)
     {
@@ -161,12 +143,6 @@ protected:
         full.resize(GetLongPathNameW(wide.c_str(), full.data(), static_cast<DWORD>(full.size())));
         return Utf8Of(full);
     }
-
-    int argc = 1;
-    char name[12] = "Inkcast.exe";
-    char* argv[2] = {name, nullptr};
-    TempDir dir;
-    std::unique_ptr<TApplication> app;
 };
 
 TEST_F(WindowDialogs, ThePickerMovesByDoubleClickAndEnterAndOkWritesTheFolder)
