@@ -4,6 +4,8 @@
 
 #include "Win32.h"
 
+#include <cstring>
+
 namespace platform {
 
 std::optional<FileKind> KindOfFile(const std::string& path, std::error_code& error)
@@ -38,15 +40,21 @@ std::optional<FileStamp> StampOf(const std::string& path)
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION facts{};
-    const bool known = ::GetFileInformationByHandle(file, &facts);
+    // The file's volume and number as FILE_ID_INFO gives them, which asks nothing of the
+    // volume's driver (BY_HANDLE_FILE_INFORMATION's volume serial does: under Wine a round
+    // trip to its device service, a few milliseconds a file). NTFS numbers fit the low 64
+    // bits of the 128 that ReFS may use.
+    FILE_ID_INFO id{};
+    FILETIME written{};
+    const bool known = ::GetFileInformationByHandleEx(file, FileIdInfo, &id, sizeof id) && ::GetFileTime(file, nullptr, nullptr, &written);
     ::CloseHandle(file);
     if (!known)
         return std::nullopt;
+    std::uint64_t number = 0;
+    std::memcpy(&number, id.FileId.Identifier, sizeof number);
     // FILETIME counts 100 ns from 1601; 1970 is 11644473600 s later.
-    const std::int64_t ticks = (static_cast<std::int64_t>(facts.ftLastWriteTime.dwHighDateTime) << 32) | facts.ftLastWriteTime.dwLowDateTime;
-    return FileStamp{{facts.dwVolumeSerialNumber, (static_cast<std::uint64_t>(facts.nFileIndexHigh) << 32) | facts.nFileIndexLow},
-                     (ticks - 116444736000000000) * 100};
+    const std::int64_t ticks = (static_cast<std::int64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+    return FileStamp{{id.VolumeSerialNumber, number}, (ticks - 116444736000000000) * 100};
 }
 
 bool RemoveFile(const std::string& path)
