@@ -2,6 +2,7 @@
 #include "MessageBox.h"
 #include "TempDir.h"
 #include "Unprivileged.h"
+#include "WorkFileHolds.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -64,22 +65,7 @@ TEST(DeleteFile, RemovesFilesOnly)
     EXPECT_TRUE(std::filesystem::exists(dir.Path()));
 }
 
-namespace {
 
-/// Opens `path` as a window holds its work file.
-HANDLE Hold(const std::string& path)
-{
-    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-/// Opens `path` as a window opens an abandoned work file to delete it.
-HANDLE OpenToDelete(const std::string& path)
-{
-    return CreateFileA(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-}
-
-} // namespace
 
 TEST(SharedFile, AFileHeldOpenCannotBeOpenedToBeDeleted)
 {

@@ -4,6 +4,7 @@
 
 #include "Kernel.h"
 #include "TempDir.h"
+#include "WorkFileHolds.h"
 
 #include <filesystem>
 #include <iterator>
@@ -11,19 +12,6 @@
 #include <string>
 
 namespace {
-
-/// Held as the job holds its work file: shared for reading and writing, not deletion.
-HANDLE Hold(const std::string& path)
-{
-    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-/// Opened as an abandoned work file is, to be deleted when closed.
-HANDLE OpenToDelete(const std::string& path)
-{
-    return CreateFileA(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-}
 
 /// A folder with a name beyond the ANSI code page, in a fresh folder of the test.
 class WorkFolder : public ::testing::Test {

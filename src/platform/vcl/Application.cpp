@@ -1,6 +1,6 @@
-// What the application object does alike on every system, over either back end's
-// TApplication (Forms.h): the events' guard, the error box, the idle call and the end of
-// the forms.
+// What the application object and its forms do alike on every system, over either back
+// end's TApplication and TForm (Forms.h): the events' guard, the error box, the idle call,
+// the forms' creation and destruction events and the end of the forms.
 #include "Forms.h"
 
 #include "MessageBox.h"
@@ -43,4 +43,16 @@ void TApplication::DestroyForms()
         forms_.pop_back();
         delete form;
     }
+}
+
+void TForm::DoCreate()
+{
+    if (OnCreate)
+        DispatchEvent([this] { OnCreate(this); });
+}
+
+void TForm::DoDestroy()
+{
+    if (OnDestroy)
+        OnDestroy(this);
 }

@@ -322,15 +322,3 @@ void TForm::SetTabOrder(const std::vector<TControl*>& order)
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1]->Widget(), order[i]->Widget());
 }
-
-void TForm::DoCreate()
-{
-    if (OnCreate)
-        DispatchEvent([this] { OnCreate(this); });
-}
-
-void TForm::DoDestroy()
-{
-    if (OnDestroy)
-        OnDestroy(this);
-}

@@ -340,15 +340,3 @@ void TForm::SetTabOrder(const std::vector<TControl*>& order)
         above = control->Handle();
     }
 }
-
-void TForm::DoCreate()
-{
-    if (OnCreate)
-        DispatchEvent([this] { OnCreate(this); });
-}
-
-void TForm::DoDestroy()
-{
-    if (OnDestroy)
-        OnDestroy(this);
-}
