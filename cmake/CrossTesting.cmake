@@ -19,6 +19,8 @@ if(WIN32)
   set(INKCAST_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine-prefix)
   set(INKCAST_WINE_PREFIX_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/WinePrefix.sh)
   set(INKCAST_WINE_ENV ${PROJECT_BINARY_DIR}/wine-env)
+  # The tests' virtual display (tests/xvfb.sh keeps its number in this file while it runs).
+  set(INKCAST_XVFB_DISPLAY_FILE ${PROJECT_BINARY_DIR}/tests/xvfb/display)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/WineEnv.sh.in ${INKCAST_WINE_ENV} @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${INKCAST_WINE_ENV} ${INKCAST_WINE})
